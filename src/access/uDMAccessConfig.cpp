@@ -1,0 +1,133 @@
+#include "access/uDMAccessConfig.h"
+
+#include "access/VEXA.Encryption.Util.h"
+#include "common/uErrors.h"
+#include "common/uMonitorSettings.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QVariant>
+#include <algorithm>
+
+TDMAccessConfig *DMAccessConfig = nullptr;
+
+namespace {
+
+const auto SelectStatement = QStringLiteral("select rowid, access_key from MONITOR_ACCESS_CONFIG");
+
+bool FitsCipher(const QString &AText) {
+    return std::all_of(AText.cbegin(), AText.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+} // namespace
+
+TDMAccessConfig::TDMAccessConfig(QObject *AOwner)
+    : QObject(AOwner)
+    , FConnectionName(QStringLiteral("connectionMonitor-%1")
+                          .arg(reinterpret_cast<quintptr>(this), 0, 16)) {
+    DataModuleCreate();
+}
+
+TDMAccessConfig::~TDMAccessConfig() { DataModuleDestroy(); }
+
+QString TDMAccessConfig::ProfileFolder() {
+    const QString profile = qEnvironmentVariable("USERPROFILE");
+    return profile.isEmpty() ? QDir::homePath() : QDir::cleanPath(profile);
+}
+
+QString TDMAccessConfig::DatabaseFileName() {
+    return QDir(ProfileFolder()).filePath(QStringLiteral("Documents/Quorvane/quorvaneconfig.s3db"));
+}
+
+void TDMAccessConfig::DataModuleCreate() {
+    if (connectionMonitor.isOpen()) {
+        connectionMonitor.close();
+    }
+    // Not checked here: a folder that cannot be made shows up as a failed open below.
+    QDir().mkpath(QDir(ProfileFolder()).filePath(QStringLiteral("Documents/Quorvane")));
+
+    connectionMonitor = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnectionName);
+    connectionMonitor.setDatabaseName(DatabaseFileName());
+    if (!connectionMonitor.open()) {
+        RaiseDatabaseError(QStringLiteral("abrir"), connectionMonitor.lastError().text());
+    }
+    connectionMonitorAfterConnect();
+    qryMONITOR_ACCESS_CONFIG = QSqlQuery(connectionMonitor);
+}
+
+void TDMAccessConfig::connectionMonitorAfterConnect() {
+    QSqlQuery create(connectionMonitor);
+    if (!create.exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS MONITOR_ACCESS_CONFIG (access_key TEXT)"))) {
+        const QString detail = create.lastError().text();
+        connectionMonitor.close();
+        RaiseDatabaseError(QStringLiteral("abrir"), detail);
+    }
+}
+
+void TDMAccessConfig::DataModuleDestroy() {
+    qryMONITOR_ACCESS_CONFIG = QSqlQuery();
+    if (connectionMonitor.isValid()) {
+        connectionMonitor.close();
+    }
+    connectionMonitor = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FConnectionName);
+}
+
+void TDMAccessConfig::RaiseDatabaseError(const QString &AAction, const QString &ADetail) const {
+    throw EDatabaseError(
+        QStringLiteral("Não foi possível %1 o banco de configuração \"%2\": %3")
+            .arg(AAction, QDir::toNativeSeparators(DatabaseFileName()), ADetail.trimmed()));
+}
+
+void TDMAccessConfig::SaveMONITOR_ACCESS_CONFIG(const QString &AAccessKey) {
+    if (!FitsCipher(AAccessKey)) {
+        // Above U+00FF the cipher writes more than two digits per character and the key would
+        // not come back as typed: refuse it rather than store something unreadable.
+        throw Exception(QStringLiteral(
+            "A chave de acesso contém caracteres não suportados. Use apenas letras, números e "
+            "símbolos do alfabeto latino."));
+    }
+    const QString value =
+        AAccessKey.isEmpty() ? QString()
+                             : TVexaRC4::Encrypt(TMonitorSettings::AccessKeyCipherKey(), AAccessKey);
+
+    QSqlQuery &query = qryMONITOR_ACCESS_CONFIG;
+    if (!query.exec(SelectStatement)) {
+        RaiseDatabaseError(QStringLiteral("ler"), query.lastError().text());
+    }
+    const bool hasRow = query.next();
+    const QVariant rowId = hasRow ? query.value(0) : QVariant();
+    query.finish();
+
+    QSqlQuery write(connectionMonitor);
+    if (hasRow) {
+        write.prepare(
+            QStringLiteral("update MONITOR_ACCESS_CONFIG set access_key = ? where rowid = ?"));
+        write.addBindValue(value.isNull() ? QStringLiteral("") : value);
+        write.addBindValue(rowId);
+    } else {
+        write.prepare(QStringLiteral("insert into MONITOR_ACCESS_CONFIG (access_key) values (?)"));
+        write.addBindValue(value.isNull() ? QStringLiteral("") : value);
+    }
+    if (!write.exec()) {
+        RaiseDatabaseError(QStringLiteral("gravar a chave de acesso no"), write.lastError().text());
+    }
+}
+
+QString TDMAccessConfig::ReadStoredAccessKey() {
+    if (!connectionMonitor.isOpen()) {
+        return {};
+    }
+    QSqlQuery &query = qryMONITOR_ACCESS_CONFIG;
+    query.finish();
+    if (!query.exec(SelectStatement)) {
+        RaiseDatabaseError(QStringLiteral("ler"), query.lastError().text());
+    }
+    const QString stored = query.next() ? query.value(1).toString() : QString();
+    query.finish();
+    if (stored.isEmpty()) {
+        return {};
+    }
+    return TVexaRC4::Decrypt(TMonitorSettings::AccessKeyCipherKey(), stored);
+}

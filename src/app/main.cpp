@@ -1,0 +1,37 @@
+#include "access/uDMAccessConfig.h"
+#include "app/uApplication.h"
+#include "auth/uAuthentication.h"
+#include "common/uErrors.h"
+#include "dialogs/uSimpleDialogService.h"
+#include "monitor/uMonitorCatraca.h"
+
+#include <QCommandLineParser>
+
+int main(int argc, char *argv[]) {
+    // Before any window exists, so that every message of the run goes through our service.
+    TSimpleDialogService::Register();
+
+    TMonitorApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Monitor de catracas: acompanha os logs e gerencia as catracas de um gerente Zelvora."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(application);
+
+    frmAuthentication = new TfrmAuthentication();
+    application.SetMainForm(frmAuthentication);
+    try {
+        DMAccessConfig = new TDMAccessConfig(&application);
+    } catch (const std::exception &error) {
+        TMonitorApplication::HandleException(error);
+        delete frmAuthentication;
+        return 1;
+    }
+
+    frmAuthentication->show();
+    const int result = application.exec();
+    delete frmMonitorCatraca;
+    delete frmAuthentication;
+    return result;
+}

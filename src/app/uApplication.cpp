@@ -1,0 +1,42 @@
+#include "app/uApplication.h"
+
+#include "common/uErrors.h"
+#include "dialogs/uPlatformServices.h"
+
+#include <QWidget>
+
+TMonitorApplication::TMonitorApplication(int &argc, char **argv)
+    : QApplication(argc, argv) {
+    // The window flow decides when the program ends, not the number of visible windows.
+    setQuitOnLastWindowClosed(false);
+    setOrganizationName(QStringLiteral("Quorvane"));
+    setApplicationName(QStringLiteral("monitor-catracas"));
+    setApplicationDisplayName(QStringLiteral("Monitor de Catracas"));
+    setApplicationVersion(QStringLiteral(MONITOR_VERSION));
+}
+
+TMonitorApplication::~TMonitorApplication() = default;
+
+TMonitorApplication *TMonitorApplication::Instance() {
+    return qobject_cast<TMonitorApplication *>(QCoreApplication::instance());
+}
+
+void TMonitorApplication::Terminate() {
+    FTerminated = true;
+    quit();
+}
+
+bool TMonitorApplication::notify(QObject *AReceiver, QEvent *AEvent) {
+    try {
+        return QApplication::notify(AReceiver, AEvent);
+    } catch (const std::exception &error) {
+        HandleException(error);
+    } catch (...) {
+        HandleException(Exception(QStringLiteral("Erro desconhecido.")));
+    }
+    return false;
+}
+
+void TMonitorApplication::HandleException(const std::exception &AError) {
+    TDialogService::MessageDialog(ExceptionMessage(AError), mtError, {mbOK}, mbOK, 0);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+// Hand-over of work between background threads and the user-interface thread.
+class TThread {
+public:
+    static bool IsMainThread();
+
+    // Runs AWork on AContext's thread: at once when already there, otherwise queued. Work queued
+    // for a context that is destroyed before it runs is dropped.
+    static void Queue(QObject *AContext, std::function<void()> AWork);
+
+    // Runs AWork on AContext's thread and waits for it. An exception AWork throws is rethrown in
+    // the caller. Returns false, without running AWork, when AContext is gone before it runs.
+    static bool Synchronize(QObject *AContext, std::function<void()> AWork);
+};
+
+// Short pool tasks that only wait, then queue their work to the user-interface thread.
+class TTask {
+public:
+    static void Run(std::function<void()> AWork);
+    static void QueueAfter(int AMilliseconds, QObject *AContext, std::function<void()> AWork);
+};

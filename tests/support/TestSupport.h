@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/uApplication.h"
+#include "dialogs/uPlatformServices.h"
+
+#include <QList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// Stands in for the operator's dialogs: records every message and answers from a script, so
+// no test ever waits on a modal box.
+class TRecordingDialogService final : public IFMXDialogService, public IFMXDialogServiceSync {
+public:
+    struct TMessage {
+        QString Text;
+        TMsgDlgType Type;
+    };
+
+    // Registers a fresh recorder under every dialog interface and returns it.
+    static std::shared_ptr<TRecordingDialogService> Install();
+
+    bool ExecuteOpenDialog(TOpenDialog &ADialog) override;
+    void ShowMessageSync(const QString &AMessage) override;
+    TModalResult MessageDialogSync(const QString &AMessage, TMsgDlgType ADialogType,
+                                   TMsgDlgButtons AButtons, TMsgDlgBtn ADefaultButton,
+                                   int AHelpCtx) override;
+    bool InputQuerySync(const QString &ACaption, const QStringList &APrompts,
+                        QStringList &AValues) override;
+
+    QList<TMessage> Messages;
+    QList<TOpenDialog> OpenDialogs;
+    // The file the next open dialog returns; empty means the operator cancels.
+    QString NextOpenFileName;
+    TModalResult NextResult = mrOk;
+};
+
+// A profile folder of its own for one test: USERPROFILE points at a fresh temporary folder for
+// as long as the object lives.
+class TTemporaryProfile {
+public:
+    TTemporaryProfile();
+    ~TTemporaryProfile();
+    QString Path() const { return FFolder.path(); }
+
+private:
+    QTemporaryDir FFolder;
+    QByteArray FPrevious;
+};
+
+// Like QTEST_MAIN, with the program's own application object (and so its error handler).
+#define MONITOR_TEST_MAIN(TestObject)                                                          \
+    int main(int argc, char *argv[]) {                                                         \
+        TMonitorApplication app(argc, argv);                                                   \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                               \
+        TestObject test;                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                             \
+        return QTest::qExec(&test, argc, argv);                                                \
+    }
