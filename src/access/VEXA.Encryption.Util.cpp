@@ -74,8 +74,8 @@ QString TVexaRC4::Decrypt(const QString &AKey, const QString &AText) {
         const int high = HexDigit(AText.at(at));
         const int low = HexDigit(AText.at(at + 1));
         if (high < 0 || low < 0) {
-            throw EConvertError(QStringLiteral("'$%1' is not a valid integer value")
-                                    .arg(AText.mid(at, 2)));
+            throw EConvertError(
+                QStringLiteral("'$%1' is not a valid integer value").arg(AText.mid(at, 2)));
         }
         result += QChar(static_cast<char16_t>(stream.Next() ^ (high * 16 + low)));
     }

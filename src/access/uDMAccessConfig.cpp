@@ -23,12 +23,14 @@ bool FitsCipher(const QString &AText) {
 
 TDMAccessConfig::TDMAccessConfig(QObject *AOwner)
     : QObject(AOwner)
-    , FConnectionName(QStringLiteral("connectionMonitor-%1")
-                          .arg(reinterpret_cast<quintptr>(this), 0, 16)) {
+    , FConnectionName(
+          QStringLiteral("connectionMonitor-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)) {
     DataModuleCreate();
 }
 
-TDMAccessConfig::~TDMAccessConfig() { DataModuleDestroy(); }
+TDMAccessConfig::~TDMAccessConfig() {
+    DataModuleDestroy();
+}
 
 QString TDMAccessConfig::ProfileFolder() {
     const QString profile = qEnvironmentVariable("USERPROFILE");
@@ -89,8 +91,9 @@ void TDMAccessConfig::SaveMONITOR_ACCESS_CONFIG(const QString &AAccessKey) {
             "símbolos do alfabeto latino."));
     }
     const QString value =
-        AAccessKey.isEmpty() ? QString()
-                             : TVexaRC4::Encrypt(TMonitorSettings::AccessKeyCipherKey(), AAccessKey);
+        AAccessKey.isEmpty()
+            ? QString()
+            : TVexaRC4::Encrypt(TMonitorSettings::AccessKeyCipherKey(), AAccessKey);
 
     QSqlQuery &query = qryMONITOR_ACCESS_CONFIG;
     if (!query.exec(SelectStatement)) {

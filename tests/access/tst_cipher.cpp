@@ -17,16 +17,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("cipher");
         QTest::newRow("empty text") << FixedKey << QString() << QString();
-        QTest::newRow("three characters") << FixedKey << "abc" << "582E84";
+        QTest::newRow("three characters") << FixedKey << "abc"
+                                          << "582E84";
         QTest::newRow("typical key") << FixedKey << "ADMIN-KEY-0001"
                                      << "7808AAB4BE81A46FB1E0570DE8B3";
-        QTest::newRow("spaces and accents")
-            << FixedKey << QStringLiteral("  chave com espaços  ")
-            << "196C849591DA8A0A8BA20A1DBDF100B2E57C633FBA";
-        QTest::newRow("hash signs") << FixedKey << "#key#with#hash" << "1A278284D3DB865E80EE0F5CABEA";
-        QTest::newRow("odd-length key wraps") << "abc" << "Hello" << "843E75D06B";
-        QTest::newRow("one-character key") << "x" << "Hello" << "CD09367C53";
-        QTest::newRow("Latin-1 and control") << "K1" << QStringLiteral("çãéÿ\u0001") << "FFCF8FF333";
+        QTest::newRow("spaces and accents") << FixedKey << QStringLiteral("  chave com espaços  ")
+                                            << "196C849591DA8A0A8BA20A1DBDF100B2E57C633FBA";
+        QTest::newRow("hash signs") << FixedKey << "#key#with#hash"
+                                    << "1A278284D3DB865E80EE0F5CABEA";
+        QTest::newRow("odd-length key wraps") << "abc"
+                                              << "Hello"
+                                              << "843E75D06B";
+        QTest::newRow("one-character key") << "x"
+                                           << "Hello"
+                                           << "CD09367C53";
+        QTest::newRow("Latin-1 and control")
+            << "K1" << QStringLiteral("çãéÿ\u0001") << "FFCF8FF333";
     }
     void encryptKnownVectors() {
         QFETCH(QString, key);
@@ -52,9 +58,12 @@ private Q_SLOTS:
     void decryptRejectsNonHexPairs_data() {
         QTest::addColumn<QString>("cipher");
         QTest::addColumn<QString>("message");
-        QTest::newRow("G1") << "G1" << "'$G1' is not a valid integer value";
-        QTest::newRow("second pair") << "58ZZ" << "'$ZZ' is not a valid integer value";
-        QTest::newRow("space") << "5 " << "'$5 ' is not a valid integer value";
+        QTest::newRow("G1") << "G1"
+                            << "'$G1' is not a valid integer value";
+        QTest::newRow("second pair") << "58ZZ"
+                                     << "'$ZZ' is not a valid integer value";
+        QTest::newRow("space") << "5 "
+                               << "'$5 ' is not a valid integer value";
     }
     void decryptRejectsNonHexPairs() {
         QFETCH(QString, cipher);

@@ -29,8 +29,7 @@ TModalResult TRecordingDialogService::MessageDialogSync(const QString &AMessage,
     return NextResult;
 }
 
-bool TRecordingDialogService::InputQuerySync(const QString &, const QStringList &,
-                                             QStringList &) {
+bool TRecordingDialogService::InputQuerySync(const QString &, const QStringList &, QStringList &) {
     return NextResult == mrOk;
 }
 
@@ -39,4 +38,6 @@ TTemporaryProfile::TTemporaryProfile()
     qputenv("USERPROFILE", FFolder.path().toUtf8());
 }
 
-TTemporaryProfile::~TTemporaryProfile() { qputenv("USERPROFILE", FPrevious); }
+TTemporaryProfile::~TTemporaryProfile() {
+    qputenv("USERPROFILE", FPrevious);
+}

@@ -49,11 +49,11 @@ private:
 };
 
 // Like QTEST_MAIN, with the program's own application object (and so its error handler).
-#define MONITOR_TEST_MAIN(TestObject)                                                          \
-    int main(int argc, char *argv[]) {                                                         \
-        TMonitorApplication app(argc, argv);                                                   \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                               \
-        TestObject test;                                                                       \
-        QTEST_SET_MAIN_SOURCE_PATH                                                             \
-        return QTest::qExec(&test, argc, argv);                                                \
+#define MONITOR_TEST_MAIN(TestObject)                                                              \
+    int main(int argc, char *argv[]) {                                                             \
+        TMonitorApplication app(argc, argv);                                                       \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

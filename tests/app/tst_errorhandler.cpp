@@ -1,0 +1,81 @@
+#include "common/uErrors.h"
+#include "common/uThreading.h"
+#include "support/TestSupport.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+class TestErrorHandler : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void escapingErrorIsShownAndTheProgramGoesOn_data() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("button click") << "click";
+        QTest::newRow("queued work") << "queued";
+        QTest::newRow("timer") << "timer";
+    }
+    void escapingErrorIsShownAndTheProgramGoesOn() {
+        QFETCH(QString, route);
+        auto dialogs = TRecordingDialogService::Install();
+        QPushButton button(QStringLiteral("Falhar"));
+        int handled = 0;
+        QObject::connect(&button, &QPushButton::clicked, [&] {
+            ++handled;
+            throw Exception(QStringLiteral("Falha de teste"));
+        });
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+
+        const auto fail = [] { throw std::runtime_error("falha de biblioteca"); };
+        if (route == "click") {
+            QTest::mouseClick(&button, Qt::LeftButton);
+        } else if (route == "queued") {
+            QMetaObject::invokeMethod(&button, fail, Qt::QueuedConnection);
+        } else {
+            QTimer::singleShot(0, &button, fail);
+        }
+        QTRY_COMPARE(dialogs->Messages.size(), 1);
+        QCOMPARE(dialogs->Messages.first().Type, mtError);
+        QCOMPARE(dialogs->Messages.first().Text, route == "click"
+                                                     ? QStringLiteral("Falha de teste")
+                                                     : QStringLiteral("falha de biblioteca"));
+
+        // The program goes on: the same control still works afterwards.
+        if (route == "click") {
+            QTest::mouseClick(&button, Qt::LeftButton);
+            QTRY_COMPARE(handled, 2);
+            QCOMPARE(dialogs->Messages.size(), 2);
+        }
+    }
+
+    void synchronizeRethrowsOnTheWaitingThread() {
+        QString caught;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            try {
+                TThread::Synchronize(qApp, [] { throw Exception(QStringLiteral("no UI")); });
+            } catch (const Exception &error) {
+                caught = error.Message();
+            }
+        }));
+        worker->start();
+        QTRY_VERIFY(worker->isFinished());
+        QCOMPARE(caught, QStringLiteral("no UI"));
+    }
+
+    void queueRunsAtOnceOnTheUiThreadAndDropsWorkOfDeadContexts() {
+        bool ran = false;
+        TThread::Queue(qApp, [&] { ran = true; });
+        QVERIFY(ran); // no event loop turn needed
+
+        int late = 0;
+        auto context = std::make_unique<QObject>();
+        TTask::QueueAfter(50, context.get(), [&] { ++late; });
+        context.reset();
+        QTest::qWait(200);
+        QCOMPARE(late, 0);
+    }
+};
+
+MONITOR_TEST_MAIN(TestErrorHandler)
+#include "tst_errorhandler.moc"
