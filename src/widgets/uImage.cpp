@@ -29,7 +29,9 @@ void TImage::SetSource(const QString &ASource) {
     update();
 }
 
-bool TImage::HasImage() const { return FSvg != nullptr || !FPixmap.isNull(); }
+bool TImage::HasImage() const {
+    return FSvg != nullptr || !FPixmap.isNull();
+}
 
 QSize TImage::sizeHint() const {
     if (FSvg) {

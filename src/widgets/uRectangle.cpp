@@ -83,7 +83,9 @@ QColor TRectButton::PaintedFill() const {
     return Shaded(fill);
 }
 
-QColor TRectButton::PaintedStroke() const { return Shaded(StrokeColor()); }
+QColor TRectButton::PaintedStroke() const {
+    return Shaded(StrokeColor());
+}
 
 void TRectButton::childEvent(QChildEvent *AEvent) {
     if (AEvent->added() && AEvent->child()->isWidgetType()) {
