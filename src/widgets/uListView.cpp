@@ -1,7 +1,5 @@
 #include "widgets/uListView.h"
 
-#include "widgets/uImageList.h"
-
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -79,10 +77,9 @@ public:
             }
             const QRect box = ObjectRect(object, row);
             if (object.IsImage) {
-                const TImageList *images = FView->Images();
-                const int index = item.ImageIndex(object.Name);
-                if (images != nullptr && images->HasImage(index)) {
-                    images->Icon(index).paint(APainter, box, Qt::AlignCenter);
+                const QIcon icon = FView->Image(item.ImageIndex(object.Name));
+                if (!icon.isNull()) {
+                    icon.paint(APainter, box, Qt::AlignCenter);
                 }
                 continue;
             }
@@ -130,8 +127,8 @@ void TListView::SetAppearance(int ARowHeight, QList<TListItemObject> AObjects) {
     doItemsLayout();
 }
 
-void TListView::SetImages(const TImageList *AImages) {
-    FImages = AImages;
+void TListView::SetImages(std::function<QIcon(int)> AImages) {
+    FImages = std::move(AImages);
     viewport()->update();
 }
 

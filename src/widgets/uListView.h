@@ -3,10 +3,9 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QHash>
+#include <QIcon>
 #include <QListView>
 #include <functional>
-
-class TImageList;
 
 // One row of a TListView: named text and image objects, as the row's appearance places them.
 class TListViewItem {
@@ -48,8 +47,9 @@ public:
     explicit TListView(QWidget *AParent = nullptr);
 
     void SetAppearance(int ARowHeight, QList<TListItemObject> AObjects);
-    void SetImages(const TImageList *AImages);
-    const TImageList *Images() const { return FImages; }
+    // Where image objects take their pictures from, by index; a null icon draws nothing.
+    void SetImages(std::function<QIcon(int AIndex)> AImages);
+    QIcon Image(int AIndex) const { return FImages ? FImages(AIndex) : QIcon(); }
 
     TListViewItem &AddItem();
     void Clear();
@@ -68,7 +68,7 @@ public:
 private:
     class TModel;
     TModel *FModel;
-    const TImageList *FImages = nullptr;
+    std::function<QIcon(int)> FImages;
     QList<TListItemObject> FObjects;
     int FRowHeight = 44;
 };
