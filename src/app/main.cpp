@@ -2,14 +2,14 @@
 #include "app/uApplication.h"
 #include "auth/uAuthentication.h"
 #include "common/uErrors.h"
-#include "dialogs/uSimpleDialogService.h"
+#include "dialogs/uDialogServices.h"
 #include "monitor/uMonitorCatraca.h"
 
 #include <QCommandLineParser>
 
 int main(int argc, char *argv[]) {
     // Before any window exists, so that every message of the run goes through our service.
-    TSimpleDialogService::Register();
+    RegisterDialogServices();
 
     TMonitorApplication application(argc, argv);
     QCommandLineParser parser;

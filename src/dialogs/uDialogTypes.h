@@ -68,3 +68,64 @@ constexpr TModalResult mrClose = 8;
 constexpr TModalResult mrAll = 12;
 constexpr TModalResult mrNoToAll = 13;
 constexpr TModalResult mrYesToAll = 14;
+
+// A small set of enumeration values, bit n for the value n.
+template <class TEnum> class TEnumSet {
+public:
+    constexpr TEnumSet() = default;
+    constexpr TEnumSet(std::initializer_list<TEnum> AValues) {
+        for (const TEnum value : AValues) {
+            FBits |= Bit(value);
+        }
+    }
+    constexpr bool Contains(TEnum AValue) const { return (FBits & Bit(AValue)) != 0; }
+    constexpr bool operator==(const TEnumSet &) const = default;
+
+private:
+    static constexpr std::uint32_t Bit(TEnum AValue) { return 1U << static_cast<unsigned>(AValue); }
+    std::uint32_t FBits = 0;
+};
+
+// Print and page-setup dialogs.
+enum TPrintRange : std::uint8_t { prAllPages, prSelection, prPageNums };
+enum TPrintDialogOption : std::uint8_t {
+    poDisablePrintToFile,
+    poPrintToFile,
+    poPageNums,
+    poSelection,
+    poWarning,
+    poHelp
+};
+using TPrintDialogOptions = TEnumSet<TPrintDialogOption>;
+
+enum TPageMeasureUnits : std::uint8_t { pmDefault, pmMillimeters, pmInches };
+enum TPageSetupDialogOption : std::uint8_t {
+    psoDefaultMinMargins,
+    psoDisableMargins,
+    psoDisableOrientation,
+    psoDisablePagePainting,
+    psoDisablePaper,
+    psoDisablePrinter,
+    psoMargins,
+    psoMinMargins,
+    psoShowHelp,
+    psoWarning,
+    psoNoNetworkButton
+};
+using TPageSetupDialogOptions = TEnumSet<TPageSetupDialogOption>;
+
+struct TRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+    constexpr bool operator==(const TRect &) const = default;
+};
+
+struct TPointF {
+    float X = 0;
+    float Y = 0;
+};
+
+// Whether a file dialog picks files or a folder.
+enum TDialogKind : std::uint8_t { dkStandard, dkDirectory };

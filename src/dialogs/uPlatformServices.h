@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <typeindex>
@@ -17,16 +18,52 @@ struct TOpenDialog {
     QString FileName;
     QString Title;
     QStringList Files;
+    TDialogKind Kind = dkStandard;
+    bool AllowMultiSelect = false;
 
     // Shows the dialog through the registered dialog service; true when a file was chosen.
     bool Execute();
 };
 
-// File (and, on Windows, print) dialogs.
+class QObject;
+
+// What a dialog hands back when it closes; every one of them may be empty.
+using TInputCloseDialogProc = std::function<void(TModalResult AModalResult)>;
+using TInputCloseDialogEvent = std::function<void(QObject *ASender, TModalResult AModalResult)>;
+using TInputCloseQueryProc =
+    std::function<void(TModalResult AModalResult, const QStringList &AValues)>;
+using TInputCloseQueryWithResultEvent =
+    std::function<void(QObject *ASender, TModalResult AModalResult, const QStringList &AValues)>;
+// Vets the values of an input query before it closes with OK; false keeps it open.
+using TInputCloseQueryFunc = std::function<bool(const QStringList &AValues)>;
+
+// File, print, message and input dialogs.
 class IFMXDialogService {
 public:
     virtual ~IFMXDialogService() = default;
     virtual bool ExecuteOpenDialog(TOpenDialog &ADialog) = 0;
+    virtual bool ExecutePrintDialog(bool &ACollate, bool &APrintToFile, int &AFromPage,
+                                    int &AToPage, int &ACopies, int AMinPage, int AMaxPage,
+                                    TPrintRange &APrintRange, TPrintDialogOptions AOptions) = 0;
+    virtual bool GetPageSetupDefaults(TRect &AMargin, TRect &AMinMargin, TPointF &APaperSize,
+                                      TPageMeasureUnits AUnits,
+                                      TPageSetupDialogOptions AOptions) = 0;
+    virtual bool ExecutePageSetup(TRect &AMargin, TRect &AMinMargin, TPointF &APaperSize,
+                                  TPageMeasureUnits AUnits, TPageSetupDialogOptions AOptions) = 0;
+    virtual bool ExecuteSaveDialog(TOpenDialog &ADialog) = 0;
+    virtual bool ExecutePrinterSetup() = 0;
+    virtual TModalResult MessageDialog(const QString &AMessage, TMsgDlgType ADialogType,
+                                       TMsgDlgButtons AButtons, TMsgDlgBtn ADefaultButton, int AX,
+                                       int AY, int AHelpCtx, const QString &AHelpFileName) = 0;
+    virtual void MessageDialog(const QString &AMessage, TMsgDlgType ADialogType,
+                               TMsgDlgButtons AButtons, TMsgDlgBtn ADefaultButton, int AX, int AY,
+                               int AHelpCtx, const QString &AHelpFileName,
+                               const TInputCloseDialogProc &ACloseDialogProc) = 0;
+    virtual bool InputQuery(const QString &ACaption, const QStringList &APrompts,
+                            QStringList &AValues, const TInputCloseQueryFunc &ACloseQueryFunc) = 0;
+    virtual void InputQuery(const QString &ACaption, const QStringList &APrompts,
+                            const QStringList &AValues,
+                            const TInputCloseQueryProc &ACloseQueryProc) = 0;
 };
 
 // Dialogs that wait for the operator's answer.
@@ -39,6 +76,33 @@ public:
                                            int AHelpCtx) = 0;
     virtual bool InputQuerySync(const QString &ACaption, const QStringList &APrompts,
                                 QStringList &AValues) = 0;
+};
+
+// Dialogs that return at once and hand the answer to a procedure or an event later.
+class IFMXDialogServiceAsync {
+public:
+    virtual ~IFMXDialogServiceAsync() = default;
+    virtual void ShowMessageAsync(const QString &AMessage) = 0;
+    virtual void ShowMessageAsync(const QString &AMessage,
+                                  const TInputCloseDialogProc &ACloseDialogProc) = 0;
+    virtual void ShowMessageAsync(const QString &AMessage,
+                                  const TInputCloseDialogEvent &ACloseDialogEvent,
+                                  QObject *AContext) = 0;
+    virtual void MessageDialogAsync(const QString &AMessage, TMsgDlgType ADialogType,
+                                    TMsgDlgButtons AButtons, TMsgDlgBtn ADefaultButton,
+                                    int AHelpCtx,
+                                    const TInputCloseDialogProc &ACloseDialogProc) = 0;
+    virtual void MessageDialogAsync(const QString &AMessage, TMsgDlgType ADialogType,
+                                    TMsgDlgButtons AButtons, TMsgDlgBtn ADefaultButton,
+                                    int AHelpCtx, const TInputCloseDialogEvent &ACloseDialogEvent,
+                                    QObject *AContext) = 0;
+    virtual void InputQueryAsync(const QString &ACaption, const QStringList &APrompts,
+                                 const QStringList &ADefaultValues,
+                                 const TInputCloseQueryProc &ACloseQueryProc) = 0;
+    virtual void InputQueryAsync(const QString &ACaption, const QStringList &APrompts,
+                                 const QStringList &ADefaultValues,
+                                 const TInputCloseQueryWithResultEvent &ACloseQueryEvent,
+                                 QObject *AContext) = 0;
 };
 
 // Registry through which the program finds its platform services.

@@ -21,6 +21,44 @@ public:
     static std::shared_ptr<TRecordingDialogService> Install();
 
     bool ExecuteOpenDialog(TOpenDialog &ADialog) override;
+    bool ExecutePrintDialog(bool &, bool &, int &, int &, int &, int, int, TPrintRange &,
+                            TPrintDialogOptions) override {
+        return false;
+    }
+    bool GetPageSetupDefaults(TRect &, TRect &, TPointF &, TPageMeasureUnits,
+                              TPageSetupDialogOptions) override {
+        return false;
+    }
+    bool ExecutePageSetup(TRect &, TRect &, TPointF &, TPageMeasureUnits,
+                          TPageSetupDialogOptions) override {
+        return false;
+    }
+    bool ExecuteSaveDialog(TOpenDialog &ADialog) override { return ExecuteOpenDialog(ADialog); }
+    bool ExecutePrinterSetup() override { return false; }
+    TModalResult MessageDialog(const QString &AMessage, TMsgDlgType ADialogType,
+                               TMsgDlgButtons AButtons, TMsgDlgBtn ADefaultButton, int, int,
+                               int AHelpCtx, const QString &) override {
+        return MessageDialogSync(AMessage, ADialogType, AButtons, ADefaultButton, AHelpCtx);
+    }
+    void MessageDialog(const QString &AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons,
+                       TMsgDlgBtn ADefaultButton, int, int, int AHelpCtx, const QString &,
+                       const TInputCloseDialogProc &ACloseDialogProc) override {
+        const TModalResult result =
+            MessageDialogSync(AMessage, ADialogType, AButtons, ADefaultButton, AHelpCtx);
+        if (ACloseDialogProc) {
+            ACloseDialogProc(result);
+        }
+    }
+    bool InputQuery(const QString &, const QStringList &, QStringList &,
+                    const TInputCloseQueryFunc &) override {
+        return NextResult == mrOk;
+    }
+    void InputQuery(const QString &, const QStringList &, const QStringList &AValues,
+                    const TInputCloseQueryProc &ACloseQueryProc) override {
+        if (ACloseQueryProc) {
+            ACloseQueryProc(NextResult, AValues);
+        }
+    }
     void ShowMessageSync(const QString &AMessage) override;
     TModalResult MessageDialogSync(const QString &AMessage, TMsgDlgType ADialogType,
                                    TMsgDlgButtons AButtons, TMsgDlgBtn ADefaultButton,
