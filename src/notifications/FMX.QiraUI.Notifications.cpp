@@ -4,7 +4,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QTimer>
 #include <QtMath>
 #include <utility>
@@ -13,7 +12,7 @@ namespace {
 
 // Room between neighbouring banners, and between a banner and the edges of the layer.
 constexpr int MessageGap = 8;
-constexpr qreal CornerRadius = 3;
+constexpr qreal MessageCornerRadius = 3;
 constexpr int IconLeft = 16;
 constexpr int IconSize = 24;
 constexpr int TextHorizontalMargin = 8;
@@ -31,9 +30,11 @@ constexpr qreal ShadowBlurPerSoftness = 20;
 } // namespace
 
 TQiraNotification::TQiraNotificationMessage::TQiraNotificationMessage(TQiraNotification *AOwner)
-    : QWidget(AOwner->parentWidget())
+    : TRectangle(AOwner->parentWidget())
     , FQiraNotification(AOwner)
     , FOrientation(AOwner->Orientation()) {
+    SetCornerRadius(MessageCornerRadius);
+    SetStrokeColor(Qt::transparent);
     resize(qMax(0, AOwner->contentsRect().width() - 2 * MessageGap), AOwner->NotificationHeight());
 
     FShadow = new QGraphicsDropShadowEffect(this);
@@ -92,21 +93,8 @@ void TQiraNotification::TQiraNotificationMessage::SetTextColor(QRgb ATextColor) 
     FTextLabel->setPalette(palette);
 }
 
-void TQiraNotification::TQiraNotificationMessage::SetFillColor(QRgb AFillColor) {
-    FFillColor = AFillColor;
-    update();
-}
-
-void TQiraNotification::TQiraNotificationMessage::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(FFillColor));
-    painter.drawRoundedRect(QRectF(rect()), CornerRadius, CornerRadius);
-}
-
 void TQiraNotification::TQiraNotificationMessage::resizeEvent(QResizeEvent *AEvent) {
-    QWidget::resizeEvent(AEvent);
+    TRectangle::resizeEvent(AEvent);
     ArrangeChildren();
 }
 
@@ -205,7 +193,7 @@ void TQiraNotification::Information(const QString &AMessage, int ADuration, int 
 void TQiraNotification::AddMessage(QRgb AColor, QRgb AFontColor, const QString &AMessage,
                                    int ADuration, int AImageIndex) {
     auto *message = new TQiraNotificationMessage(this);
-    message->SetFillColor(AColor);
+    message->SetFillColor(QColor::fromRgba(AColor));
     message->SetTextColor(AFontColor);
     message->SetMessage(AMessage);
     message->FImage->SetImageIndex(AImageIndex);

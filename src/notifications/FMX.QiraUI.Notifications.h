@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notifications/uImageList.h"
+#include "widgets/uRectangle.h"
 
 #include <QList>
 #include <QPointer>
@@ -27,7 +28,7 @@ class TQiraNotification : public QWidget {
 
 public:
     // One banner: a rounded filled rectangle with an optional icon and a bold wrapping text.
-    class TQiraNotificationMessage : public QWidget {
+    class TQiraNotificationMessage : public TRectangle {
     public:
         explicit TQiraNotificationMessage(TQiraNotification *AOwner);
         ~TQiraNotificationMessage() override;
@@ -37,13 +38,10 @@ public:
         QTimer *Timer() const { return FTimer; }
         QRgb TextColor() const { return FTextColor; }
         void SetTextColor(QRgb ATextColor);
-        QRgb FillColor() const { return FFillColor; }
-        void SetFillColor(QRgb AFillColor);
         // Edge the banner was placed along when it was built.
         TQiraNotificationOrientation Orientation() const { return FOrientation; }
 
     protected:
-        void paintEvent(QPaintEvent *AEvent) override;
         void resizeEvent(QResizeEvent *AEvent) override;
         void mousePressEvent(QMouseEvent *AEvent) override;
         void mouseReleaseEvent(QMouseEvent *AEvent) override;
@@ -64,7 +62,6 @@ public:
         QLabel *FTextLabel = nullptr;
         QRgb FTextColor = 0;
         TGlyph *FImage = nullptr;
-        QRgb FFillColor = 0;
         TQiraNotificationOrientation FOrientation = qnoBottom;
     };
 
