@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -43,6 +44,14 @@ struct TRemoteResource {
 
 enum TResourceKind { rkMirror, rkShared };
 
+// Faults a side can be told to show, so that peers can be tested against them.
+struct TTetheringFaults {
+    bool RefusePairing = false;  // answers every handshake with a key nobody knows
+    bool DropAcks = false;       // never acknowledges a stream or text value
+    int AckDelayMs = 0;          // acknowledges that much later
+    bool StopHeartbeats = false; // stays connected but silent, like a frozen process
+};
+
 class TTetheringManager;
 class TTetheringAppProfile;
 class TLinkEngine;
@@ -68,6 +77,7 @@ Q_SIGNALS:
 
 private:
     friend class TTetheringAppProfile;
+    friend class TTetheringManager;
     TLocalResource(TTetheringAppProfile *AProfile, const QString &AName, TResourceKind AKind);
     void Receive(const TRemoteResource &AResource);
 
@@ -127,6 +137,18 @@ public:
     // the reason through ErrorOccurred and the link stays without sessions.
     static bool SupportsSessions(QString *AReason = nullptr);
 
+    // Sends Text and ManagerText again to discovery while enabled (they are read when enabled).
+    void UpdateAdvertisement();
+    // Fault switches for tests of the other side.
+    void SetFaults(const TTetheringFaults &AFaults);
+    // Drops every session without a goodbye, as a killed process would.
+    void AbortSessions();
+    // Sends every session a frame that breaks the protocol.
+    void SendMalformedFrame();
+    // Where this side listens while enabled (0 before): the session port and the discovery port.
+    quint16 SessionPort() const;
+    quint16 DiscoveryPort() const;
+
 Q_SIGNALS:
     void EndManagersDiscovery(const QList<TTetheringManagerInfo> &AManagers);
     void EndProfilesDiscovery(const QList<TTetheringProfileInfo> &AProfiles);
@@ -143,11 +165,12 @@ private:
     void Register(TTetheringAppProfile *AProfile);
     void Unregister(TTetheringAppProfile *AProfile);
     TTetheringAppProfile *FindProfile(const QString &AIdentifier) const;
-    void PublishProfiles();
+    void PushProfile(const TTetheringAppProfile *AProfile);
+    void ForgetManager(const QString &AManagerIdentifier);
     void EngineDiscoveryEnded(const QList<TTetheringManagerInfo> &AManagers);
     void EnginePaired(const TTetheringManagerInfo &AManager,
                       const QList<TTetheringProfileInfo> &AProfiles);
-    void EngineSessionLost(const QString &AManagerIdentifier, bool AWasPaired);
+    void EngineSessionLost(const QString &AManagerIdentifier);
     void EngineRemoteConnected(const QString &ALocalProfile, const TTetheringProfileInfo &ARemote,
                                bool AConnected);
     void EngineReceived(const QString &ALocalProfile, const TRemoteResource &AResource);
@@ -159,6 +182,8 @@ private:
     QList<TTetheringManagerInfo> FRemoteManagers;
     QList<TTetheringManagerInfo> FPairedManagers;
     QList<TTetheringProfileInfo> FRemoteProfiles;
+    quint16 FSessionPort = 0;
+    quint16 FDiscoveryPort = 0;
     std::unique_ptr<class QThread> FThread;
     TLinkEngine *FEngine = nullptr; // lives on FThread
 };
@@ -174,7 +199,7 @@ public:
     QString Text;
     QString Group;
     QString Identifier() const { return FIdentifier; } // GUID text in braces, fresh per instance
-    TTetheringManager *Manager() const { return FManager; }
+    TTetheringManager *Manager() const { return FManager.data(); }
 
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool AEnabled);
@@ -208,6 +233,7 @@ private:
     friend class TTetheringManager;
     friend class TLocalResource;
 
+    bool Wait(const std::function<void(const std::shared_ptr<struct TLinkWaiter> &)> &AStart);
     bool Send(const TTetheringProfileInfo &AProfile, const QString &ADescription,
               const QByteArray &AValue, bool AIsStream);
     void Publish(const TLocalResource *AResource);
@@ -215,7 +241,7 @@ private:
     void RemoteConnected(const TTetheringProfileInfo &ARemote, bool AConnected);
     void ManagerLost(const QString &AManagerIdentifier);
 
-    TTetheringManager *FManager;
+    QPointer<TTetheringManager> FManager;
     QString FIdentifier;
     bool FEnabled = false;
     QList<TLocalResource *> FResources;

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "link/uTethering.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QSslConfiguration>
+#include <functional>
+
+class QIODevice;
+class QSslServer;
+class QSslSocket;
+class QUdpSocket;
+class TLinkSession;
+
+// What the session transport needs from the rest of the link: a PSK over TLS, discovery over
+// UDP. Everything here runs on the link's thread.
+namespace LinkNetwork {
+// The key both sides derive from the pairing password: SHA-256 of its normalised text (a GUID
+// is written upper case in braces, other passwords only lose surrounding spaces).
+QString NormalisePairingPassword(const QString &APassword);
+QByteArray PreSharedKey(const QString &APassword);
+// TLS 1.2 limited to ephemeral-ECDH PSK suites: forward secret, and no certificate can ever
+// authenticate the peer instead of the key.
+QStringList CipherNames();
+QSslConfiguration TlsConfiguration(bool AServer);
+bool TlsSupported(QString *AReason);
+
+// Discovery ports: a small fixed range; each process binds the first one that is free.
+quint16 DiscoveryFirstPort();
+int DiscoveryPortCount();
+// The addresses queried: MONITOR_DISCOVERY_TARGETS when set (comma-separated), else every up
+// IPv4 interface's broadcast address plus the setting link/discoveryTargets.
+QList<QHostAddress> DiscoveryTargets();
+// IPv4 addresses seen through a dual-stack socket come as ::ffff:a.b.c.d.
+QHostAddress NormaliseAddress(const QHostAddress &AAddress);
+// "address$port" (last "$" splits, so IPv6 text stays whole).
+bool SplitConnectionString(const QString &AText, QHostAddress &AAddress, quint16 &APort);
+} // namespace LinkNetwork
+
+// The "Network" adapter: answers and sends discovery queries, accepts and opens TLS sessions.
+// It hands every secured socket to the core through OnCarrier and never looks inside sessions.
+class TLinkNetworkAdapter : public QObject {
+public:
+    struct TLocal {
+        QString Identifier;
+        QString Name;
+        QString Text;
+        QString Password;
+        bool RefusePairing = false;
+    };
+    // Returns the session made over ADevice; ABacklog counts bytes not yet on the wire.
+    using TCarrierHandler =
+        std::function<TLinkSession *(QIODevice *ADevice, std::function<qint64()> ABacklog,
+                                     bool AOutgoing, const QString &AExpectedIdentifier)>;
+
+    explicit TLinkNetworkAdapter(QObject *AParent = nullptr);
+    ~TLinkNetworkAdapter() override;
+
+    TCarrierHandler OnCarrier;
+    std::function<bool(const QStringList &AGroups, const QStringList &ATexts)> OnMatchProfiles;
+    std::function<void(const QList<TTetheringManagerInfo> &)> OnDiscoveryEnded;
+    std::function<void(const QString &AManagerIdentifier, const QString &AReason)> OnOpenFailed;
+    std::function<void(const QString &AMessage)> OnError;
+
+    // Listens for sessions and discovery queries; false with AError when neither can run.
+    bool Start(const TLocal &ALocal, QString &AError);
+    void Stop();
+    void SetLocal(const TLocal &ALocal) { FLocal = ALocal; }
+    quint16 SessionPort() const;
+    quint16 DiscoveryPort() const;
+
+    void Discover(const QStringList &AGroups, const QStringList &ATexts, const QString &ATarget,
+                  int ATimeoutMs);
+    void Open(const TTetheringManagerInfo &AManager, const QString &APassword);
+
+private:
+    void AcceptPending();
+    void AnswerQueries();
+    void CheckHandshakeLimit(QSslSocket *ASocket);
+    void HandOver(QSslSocket *ASocket, bool AOutgoing, const QString &AExpected);
+
+    TLocal FLocal;
+    QSslServer *FServer = nullptr;
+    QUdpSocket *FResponder = nullptr;
+};

@@ -1,0 +1,157 @@
+#include "link/uLinkSession.h"
+
+#include <QCborArray>
+#include <QIODevice>
+
+namespace {
+const QString CKind = QStringLiteral("t");
+}
+
+TLinkSession::TLinkSession(QIODevice *ADevice, std::function<qint64()> ABacklog,
+                           const TPeer &ALocal, const TLinkSessionLimits &ALimits, QObject *AParent)
+    : QObject(AParent)
+    , FDevice(ADevice)
+    , FBacklog(std::move(ABacklog))
+    , FLocal(ALocal)
+    , FLimits(ALimits)
+    , FDecoder(ALimits.MaxFrameSize) {
+    FDevice->setParent(this);
+    FPing.setInterval(FLimits.PingIntervalMs);
+    FSilence.setSingleShot(true);
+    FSilence.setInterval(FLimits.SilenceLimitMs);
+    connect(&FPing, &QTimer::timeout, this, [this] {
+        if (!FHeartbeatsPaused) {
+            Send(QCborMap{{CKind, QStringLiteral("ping")}});
+        }
+    });
+    connect(&FSilence, &QTimer::timeout, this, [this] {
+        Finish(crSilent, QStringLiteral("sem sinal do par há %1 ms").arg(FLimits.SilenceLimitMs));
+    });
+    connect(FDevice, &QIODevice::readyRead, this, &TLinkSession::ReadAvailable);
+}
+
+TLinkSession::~TLinkSession() = default;
+
+void TLinkSession::Start() {
+    Send(QCborMap{{CKind, QStringLiteral("hello")},
+                  {QStringLiteral("v"), CLinkProtocolVersion},
+                  {QStringLiteral("id"), FLocal.Identifier},
+                  {QStringLiteral("name"), FLocal.Name},
+                  {QStringLiteral("text"), FLocal.Text}});
+    FPing.start();
+    FSilence.start();
+    // Bytes that came with the end of the handshake are already waiting.
+    if (FDevice->bytesAvailable() > 0) {
+        ReadAvailable();
+    }
+}
+
+bool TLinkSession::Send(const QCborMap &AFrame) {
+    return SendRaw(EncodeLinkFrame(AFrame));
+}
+
+bool TLinkSession::SendRaw(const QByteArray &ABytes) {
+    if (FClosed) {
+        return false;
+    }
+    if (FDevice->write(ABytes) != ABytes.size()) {
+        TransportLost(QStringLiteral("falha de escrita: %1").arg(FDevice->errorString()));
+        return false;
+    }
+    if (FBacklog() > FLimits.MaxBacklog) {
+        Finish(crTooSlow,
+               QStringLiteral("o par não acompanha o envio (%1 bytes pendentes)").arg(FBacklog()));
+        return false;
+    }
+    return true;
+}
+
+void TLinkSession::Close(bool AAnnounce) {
+    if (FClosed) {
+        return;
+    }
+    if (AAnnounce) {
+        Send(QCborMap{{CKind, QStringLiteral("bye")}});
+        // Give the goodbye a short chance to leave before the carrier goes.
+        for (int attempt = 0; attempt < 5 && FBacklog() > 0; ++attempt) {
+            FDevice->waitForBytesWritten(50);
+        }
+    }
+    Finish(crLocal, QStringLiteral("sessão encerrada localmente"));
+}
+
+void TLinkSession::ReadAvailable() {
+    if (FClosed) {
+        return;
+    }
+    FDecoder.Append(FDevice->readAll());
+    FSilence.start();
+    QCborMap frame;
+    while (!FClosed) {
+        const auto result = FDecoder.Next(frame);
+        if (result == TLinkFrameDecoder::frNeedMore) {
+            break;
+        }
+        if (result == TLinkFrameDecoder::frError) {
+            Fail(FDecoder.Error());
+            break;
+        }
+        Handle(frame);
+    }
+}
+
+void TLinkSession::Handle(const QCborMap &AFrame) {
+    const QString kind = AFrame.value(CKind).toString();
+    if (!FReady) {
+        if (kind != QLatin1String("hello")) {
+            Fail(QStringLiteral("o primeiro quadro não é a saudação"));
+            return;
+        }
+        const QCborValue version = AFrame.value(QStringLiteral("v"));
+        if (!version.isInteger() || version.toInteger() != CLinkProtocolVersion) {
+            Fail(QStringLiteral("versão de protocolo não suportada"));
+            return;
+        }
+        FRemote.Identifier = AFrame.value(QStringLiteral("id")).toString();
+        FRemote.Name = AFrame.value(QStringLiteral("name")).toString();
+        FRemote.Text = AFrame.value(QStringLiteral("text")).toString();
+        if (FRemote.Identifier.isEmpty()) {
+            Fail(QStringLiteral("saudação sem identificador"));
+            return;
+        }
+        FReady = true;
+        if (OnReady) {
+            OnReady(this);
+        }
+        return;
+    }
+    if (kind == QLatin1String("ping")) {
+        return;
+    }
+    if (kind == QLatin1String("bye")) {
+        Finish(crAnnounced, QStringLiteral("o par anunciou o encerramento"));
+        return;
+    }
+    if (kind == QLatin1String("hello")) {
+        Fail(QStringLiteral("saudação repetida"));
+        return;
+    }
+    if (OnFrame) {
+        OnFrame(this, AFrame);
+    }
+}
+
+void TLinkSession::Finish(TCloseReason AReason, const QString &AText) {
+    if (FClosed) {
+        return;
+    }
+    FClosed = true;
+    FPing.stop();
+    FSilence.stop();
+    disconnect(FDevice, nullptr, this, nullptr);
+    FDevice->close();
+    if (OnClosed) {
+        OnClosed(this, AReason, AText);
+    }
+    deleteLater();
+}
