@@ -1,21 +1,261 @@
+// The window's frame: creation, showing and closing, the options popup, the access modes and the
+// layout rules.
 #include "monitor/uMonitorCatraca.h"
+
+#include "ui_uMonitorCatraca.h"
 
 #include "access/uDMAccessConfig.h"
 #include "app/uApplication.h"
 #include "auth/uAuthentication.h"
+#include "common/uMonitorSettings.h"
 #include "common/uThreading.h"
+#include "notifications/FMX.QiraUI.Notifications.h"
+#include "notifications/uNotificationIcons.h"
+#include "protocol/uManagerProtocol.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QResizeEvent>
 
 TfrmMonitorCatraca *frmMonitorCatraca = nullptr;
 
+namespace {
+
+constexpr int CenteredColumnWidth = 468;
+constexpr int StretchLimit = 500;
+
+void AddShadow(QWidget *AWidget, qreal ABlur, qreal AOffset, int AAlpha) {
+    auto *shadow = new QGraphicsDropShadowEffect(AWidget);
+    shadow->setBlurRadius(ABlur);
+    shadow->setOffset(0, AOffset);
+    shadow->setColor(QColor(0, 0, 0, AAlpha));
+    AWidget->setGraphicsEffect(shadow);
+}
+
+} // namespace
+
 TfrmMonitorCatraca::TfrmMonitorCatraca(QWidget *AParent)
-    : TForm(AParent) {
-    setWindowTitle(QStringLiteral("Monitor de Catracas"));
+    : TForm(AParent)
+    , ui(std::make_unique<Ui::TfrmMonitorCatraca>())
+    , ImageListGeneral(std::make_unique<TImageList>())
+    , ImageListNotifications(std::make_unique<TImageList>()) {
+    ui->setupUi(this);
+    for (const char *icon : {"logs", "gerenciar", "signal-online", "signal-offline",
+                             "signal-online-white", "signal-offline-white", "more-vert-white"}) {
+        ImageListGeneral->Add(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+    }
+    AddNotificationIcons(ImageListNotifications.get());
+
+    ui->TabControlMonitor->setTabIcon(0, ImageListGeneral->Image(0));
+    ui->TabControlMonitor->setTabIcon(1, ImageListGeneral->Image(1));
+    ui->GlyphGerenteStatus->SetImages(ImageListGeneral.get());
+    ui->GlyphMaisOpcoes->SetImages(ImageListGeneral.get());
+    ui->GlyphMaisOpcoes->SetImageIndex(6);
+    ui->LayoutAniIndicatorConectar->hide();
+    AddShadow(ui->LayoutAniIndicatorConectar, 18, 3, 80);
+    AddShadow(ui->MemoCard, 12, 2, 40);
+    AddShadow(ui->GerenciarConfigLayout, 12, 2, 40);
+
+    CreateLink();
+    ConnectControls();
+    SetupSettings();
+    SetupCommands();
+    SetManagerStatus(false);
     FormCreate();
 }
 
-void TfrmMonitorCatraca::FormCreate() { resize(960, 698); }
+TfrmMonitorCatraca::~TfrmMonitorCatraca() = default;
+
+void TfrmMonitorCatraca::FormCreate() {
+    resize(960, 698);
+}
+
+void TfrmMonitorCatraca::CreateLink() {
+    FMonitorManager = std::make_unique<TTetheringManager>();
+    FMonitorManager->Text = QStringLiteral("monitorManager");
+    FMonitorManager->AllowedAdapters = QStringLiteral("Network");
+    FMonitorManager->Password = TMonitorSettings::MonitorPairingPassword();
+
+    FMonitorCommand = std::make_unique<TTetheringAppProfile>(FMonitorManager.get());
+    FMonitorCommand->Text = QStringLiteral("monitorCommand");
+    FMonitorCommand->Group = ManagerNames::ProfileGroup;
+    FMonitorCommand->AddResource(ManagerResources::LogList, rkMirror)->OnResourceReceived =
+        [this](QObject *ASender, const TRemoteResource &AResource) {
+            monitorCommandResources0ResourceReceived(ASender, AResource);
+        };
+    FMonitorCommand->AddResource(ManagerResources::EquipmentManagerConfig, rkMirror)
+        ->OnResourceReceived = [this](QObject *ASender, const TRemoteResource &AResource) {
+        monitorCommandResources1ResourceReceived(ASender, AResource);
+    };
+    FMonitorCommand->AddResource(ManagerResources::EquipmentCounts, rkMirror)->OnResourceReceived =
+        [this](QObject *ASender, const TRemoteResource &AResource) {
+            monitorCommandResources2ResourceReceived(ASender, AResource);
+        };
+    FMonitorCommand->OnResourceReceived = [this](QObject *ASender,
+                                                 const TRemoteResource &AResource) {
+        monitorCommandResourceReceived(ASender, AResource);
+    };
+
+    FMonitorManager->OnEndManagersDiscovery =
+        [this](QObject *ASender, const QList<TTetheringManagerInfo> &AManagers) {
+            monitorManagerEndManagersDiscovery(ASender, AManagers);
+        };
+    FMonitorManager->OnRequestManagerPassword =
+        [this](QObject *ASender, const QString &ARemoteIdentifier, QString &APassword) {
+            monitorManagerRequestManagerPassword(ASender, ARemoteIdentifier, APassword);
+        };
+    FMonitorManager->OnEndProfilesDiscovery =
+        [this](QObject *ASender, const QList<TTetheringProfileInfo> &AProfiles) {
+            monitorManagerEndProfilesDiscovery(ASender, AProfiles);
+        };
+    FMonitorManager->OnRemoteManagerShutdown = [this](QObject *ASender,
+                                                      const QString &AManagerIdentifier) {
+        monitorManagerRemoteManagerShutdown(ASender, AManagerIdentifier);
+    };
+}
+
+void TfrmMonitorCatraca::ConnectControls() {
+    connect(ui->LayoutMaisOpcoes, &TRectButton::clicked, this,
+            &TfrmMonitorCatraca::LayoutMaisOpcoesClick);
+    connect(ui->layoutGerenteStatus, &TRectButton::clicked, this,
+            &TfrmMonitorCatraca::layoutGerenteStatusClick);
+    connect(ui->txtTrocarChaveAcesso, &TTextButton::clicked, this,
+            &TfrmMonitorCatraca::txtTrocarChaveAcessoClick);
+    connect(ui->txtTrocarServidorGerente, &TTextButton::clicked, this,
+            &TfrmMonitorCatraca::txtTrocarServidorGerenteClick);
+    connect(ui->txtSair, &TTextButton::clicked, this, &TfrmMonitorCatraca::txtSairClick);
+    connect(ui->imgVoltarMainInformar, &TImage::clicked, this,
+            &TfrmMonitorCatraca::imgVoltarMainInformarClick);
+    connect(ui->Image1, &TImage::clicked, this, &TfrmMonitorCatraca::imgVoltarMainInformarClick);
+    connect(ui->RectSelecionarEquipamento, &TRectButton::clicked, this,
+            &TfrmMonitorCatraca::RectSelecionarEquipamentoClick);
+
+    ui->ListViewManagers->SetImages([this](int AIndex) { return ImageListGeneral->Image(AIndex); });
+    ui->ListViewManagers->SetAppearance(116, {
+                                                 {.Name = "txtManagerText",
+                                                  .Left = 56,
+                                                  .Top = 14,
+                                                  .Width = -16,
+                                                  .Height = 26,
+                                                  .PointSize = 13,
+                                                  .Weight = 600,
+                                                  .Color = QColor(0x33, 0x33, 0x33)},
+                                                 {.Name = "txtIpPorta",
+                                                  .Left = 56,
+                                                  .Top = 42,
+                                                  .Width = -16,
+                                                  .Height = 20,
+                                                  .Color = QColor(0x0B, 0x92, 0xB4)},
+                                                 {.Name = "txtQtdEquipamentosGerenciados",
+                                                  .Left = 56,
+                                                  .Top = 64,
+                                                  .Width = -16,
+                                                  .Height = 20,
+                                                  .Color = QColor(0x75, 0x75, 0x75)},
+                                                 {.Name = "txtDatabaseInfo",
+                                                  .Left = 56,
+                                                  .Top = 86,
+                                                  .Width = -16,
+                                                  .Height = 20,
+                                                  .Color = QColor(0x75, 0x75, 0x75)},
+                                                 {.Name = "txtManagerIdentifier", .Visible = false},
+                                                 {.Name = "imgStatus",
+                                                  .IsImage = true,
+                                                  .Left = 16,
+                                                  .Top = 46,
+                                                  .Width = 24,
+                                                  .Height = 24},
+                                             });
+    ui->ListViewManagers->OnItemClick = [this](QObject *ASender, const TListViewItem &AItem) {
+        ListViewManagersItemClick(ASender, AItem);
+    };
+
+    ui->ListViewEquipments->SetImages(
+        [this](int AIndex) { return ImageListGeneral->Image(AIndex); });
+    ui->ListViewEquipments->SetAppearance(94, {
+                                                  {.Name = "txtNome",
+                                                   .Left = 56,
+                                                   .Top = 12,
+                                                   .Width = -16,
+                                                   .Height = 24,
+                                                   .PointSize = 12,
+                                                   .Weight = 600,
+                                                   .Color = QColor(0x33, 0x33, 0x33)},
+                                                  {.Name = "txtIpPorta",
+                                                   .Left = 56,
+                                                   .Top = 38,
+                                                   .Width = -16,
+                                                   .Height = 20,
+                                                   .Color = QColor(0x0B, 0x92, 0xB4)},
+                                                  {.Name = "txtTipo",
+                                                   .Left = 56,
+                                                   .Top = 62,
+                                                   .Width = -140,
+                                                   .Height = 20,
+                                                   .Color = QColor(0x75, 0x75, 0x75)},
+                                                  {.Name = "txtSentido",
+                                                   .Left = -136,
+                                                   .Top = 62,
+                                                   .Width = -16,
+                                                   .Height = 20,
+                                                   .Color = QColor(0x75, 0x75, 0x75),
+                                                   .Alignment = Qt::AlignRight | Qt::AlignVCenter},
+                                                  {.Name = "txtHardwareId", .Visible = false},
+                                                  {.Name = "imgStatus",
+                                                   .IsImage = true,
+                                                   .Left = 16,
+                                                   .Top = 35,
+                                                   .Width = 24,
+                                                   .Height = 24},
+                                              });
+    ui->ListViewEquipments->OnItemClick = [this](QObject *ASender, const TListViewItem &AItem) {
+        ListViewEquipmentsItemClick(ASender, AItem);
+    };
+}
+
+void TfrmMonitorCatraca::FormShow() {
+    ++FShowCount;
+    FRemoteManagerIdentifier.clear();
+    FNoShowListViewEquipmentsItemAllEquipments = false;
+    ui->TabControlMain->SetActiveTab(ui->TabItemMain);
+    ui->TabControlMonitor->setCurrentWidget(ui->TabItemLogs);
+    txtTrocarServidorGerenteClick();
+
+    FNotification = new TQiraNotification(this);
+    FNotification->SetImages(ImageListNotifications.get());
+    FNotification->setContentsMargins(0, 0, 0, 50);
+    PlaceConnectingIndicator();
+}
+
+bool TfrmMonitorCatraca::FormCloseQuery() {
+    DisconnectFromManager();
+    FMonitorCommand->SetEnabled(false);
+    FMonitorManager->SetEnabled(false);
+    delete FNotification;
+    ui->PopupMaisOpcoes->ClosePopup();
+    return true;
+}
+
+void TfrmMonitorCatraca::keyReleaseEvent(QKeyEvent *AEvent) {
+    TForm::keyReleaseEvent(AEvent);
+    FormKeyUp();
+}
+
+void TfrmMonitorCatraca::FormKeyUp() {
+    // The window handles no keys of its own.
+}
+
+void TfrmMonitorCatraca::LayoutMaisOpcoesClick() {
+    const int width = ui->PopupMaisOpcoes->width();
+    ui->PopupMaisOpcoes->Popup(ui->LayoutMaisOpcoes, QPoint(20 - width / 2, -14));
+}
+
+void TfrmMonitorCatraca::txtSairClick() {
+    ui->PopupMaisOpcoes->ClosePopup();
+    close();
+}
 
 void TfrmMonitorCatraca::txtTrocarChaveAcessoClick() {
+    ui->PopupMaisOpcoes->ClosePopup();
     DMAccessConfig->SaveMONITOR_ACCESS_CONFIG(QString());
     TTask::QueueAfter(1000, this, [this] {
         if (frmAuthentication == nullptr) {
@@ -27,4 +267,95 @@ void TfrmMonitorCatraca::txtTrocarChaveAcessoClick() {
     });
 }
 
-void TfrmMonitorCatraca::txtSairClick() { close(); }
+void TfrmMonitorCatraca::imgVoltarMainInformarClick() {
+    ui->TabControlMain->SetActiveTabWithTransition(ui->TabItemMain, TTabTransition::Slide,
+                                                   TTabTransitionDirection::Reversed);
+}
+
+void TfrmMonitorCatraca::ConfigureAccessKeyPermissions(const QString &AWord) {
+    const auto mode = TAccessModes::FromWord(AWord);
+    if (!mode) {
+        return;
+    }
+    switch (*mode) {
+    case TAccessMode::amNone: {
+        ShowError(QStringLiteral("Chave de acesso sem permissões nesse servidor"));
+        // Dropped when the window was closed (or shown again) meanwhile: it would otherwise tear
+        // down a connection made after the one this answer was about.
+        const int showing = FShowCount;
+        TTask::QueueAfter(500, this, [this, showing] {
+            if (showing != FShowCount || !isVisible()) {
+                return;
+            }
+            DisconnectFromManager();
+            ShowError(QStringLiteral("Você foi desconectado"));
+        });
+        break;
+    }
+    case TAccessMode::amLog:
+        ShowInformation(QStringLiteral("Modo de acesso: Logs"));
+        ui->lblModoAcesso->setText(QStringLiteral("Somente logs"));
+        ui->TabControlMonitor->setTabEnabled(1, false);
+        if (ui->TabControlMonitor->currentWidget() == ui->TabItemGerenciarCatracas) {
+            ui->TabControlMonitor->setCurrentWidget(ui->TabItemLogs);
+        }
+        break;
+    case TAccessMode::amAdmin:
+        ShowInformation(QStringLiteral("Modo de acesso: Administrador"));
+        ui->lblModoAcesso->setText(QStringLiteral("Administrador"));
+        ui->TabControlMonitor->setTabEnabled(1, true);
+        break;
+    }
+}
+
+void TfrmMonitorCatraca::resizeEvent(QResizeEvent *AEvent) {
+    TForm::resizeEvent(AEvent);
+    LayoutResized();
+    PlaceConnectingIndicator();
+}
+
+void TfrmMonitorCatraca::LayoutResized() {
+    const bool stretch = ui->TabControlMain->width() <= StretchLimit;
+    const int column = stretch ? QWIDGETSIZE_MAX : CenteredColumnWidth;
+    const Qt::Alignment centred = stretch ? Qt::Alignment() : Qt::AlignHCenter;
+    for (QWidget *widget : {static_cast<QWidget *>(ui->GerenciarFormLayout),
+                            static_cast<QWidget *>(ui->GerenciarFormButtonsLayout)}) {
+        widget->setMaximumWidth(column);
+        ui->GerenciarScrollContentLayout->setAlignment(widget, centred);
+    }
+    ui->ListViewEquipments->setMaximumWidth(column);
+    ui->SelecionarCatracaLayoutLayout->setAlignment(ui->ListViewEquipments, centred);
+    ui->RectSelecionarEquipamento->setMaximumWidth(column);
+    ui->SelecionarEquipamentoLayoutLayout->setAlignment(ui->RectSelecionarEquipamento,
+                                                        stretch ? Qt::Alignment() : Qt::AlignLeft);
+}
+
+void TfrmMonitorCatraca::PlaceConnectingIndicator() {
+    QWidget *card = ui->LayoutAniIndicatorConectar;
+    card->move((width() - card->width()) / 2, (height() - card->height()) / 2);
+    card->raise();
+}
+
+void TfrmMonitorCatraca::ShowSuccess(const QString &AMessage) {
+    if (FNotification) {
+        FNotification->Success(AMessage, -1, 2);
+    }
+}
+
+void TfrmMonitorCatraca::ShowError(const QString &AMessage) {
+    if (FNotification) {
+        FNotification->Error(AMessage, -1, 3);
+    }
+}
+
+void TfrmMonitorCatraca::ShowWarning(const QString &AMessage) {
+    if (FNotification) {
+        FNotification->Warning(AMessage, -1, 1);
+    }
+}
+
+void TfrmMonitorCatraca::ShowInformation(const QString &AMessage) {
+    if (FNotification) {
+        FNotification->Information(AMessage, -1, 0);
+    }
+}

@@ -1,31 +1,167 @@
 #pragma once
 
 #include "app/uForm.h"
+#include "link/uTethering.h"
+#include "notifications/FMX.QiraUI.Notifications.h"
 
+#include <QPointer>
 #include <QString>
+#include <functional>
+#include <memory>
 
-class QPushButton;
+namespace Ui {
+class TfrmMonitorCatraca;
+}
+class QPropertyAnimation;
+class TListViewItem;
 
-// The monitor window: discovery of managers, live logs, equipment and commands.
+// The monitor window: finds Zelvora managers, pairs with one, shows its live logs, counts and
+// equipment, its settings, and sends its commands. One class; its methods are spread over one
+// source file per concern (frame, discovery, logs and equipment, settings, commands).
 class TfrmMonitorCatraca : public TForm {
     Q_OBJECT
 
 public:
+    // The pending click handler of a picker: called with the list and the clicked row.
+    using TItemClickEvent = std::function<void(QObject *ASender, const TListViewItem &AItem)>;
+
     explicit TfrmMonitorCatraca(QWidget *AParent = nullptr);
+    ~TfrmMonitorCatraca() override;
 
     const QString &AccessKey() const { return FAccessKey; }
     void SetAccessKey(const QString &AAccessKey) { FAccessKey = AAccessKey; }
 
-    // "Trocar chave de acesso": clears the stored key and, 1000 ms later, returns to the
-    // authentication window.
+    TTetheringManager *monitorManager() const { return FMonitorManager.get(); }
+    TTetheringAppProfile *monitorCommand() const { return FMonitorCommand.get(); }
+    TQiraNotification *Notifications() const { return FNotification; }
+
+    // Frame and access modes.
     void txtTrocarChaveAcessoClick();
-    // "Sair".
     void txtSairClick();
+    void LayoutMaisOpcoesClick();
+    void imgVoltarMainInformarClick();
+    void ConfigureAccessKeyPermissions(const QString &AWord);
+
+    // Discovery and connection.
+    void txtTrocarServidorGerenteClick();
+    void layoutGerenteStatusClick();
+    void DisconnectFromManager();
+    bool CheckConnected();
+
+    // Logs and equipment.
+    void RectSelecionarEquipamentoClick();
+    bool CheckManagedEquipment();
+
+    // Settings.
+    void txtEnviarConfiguracoesClick();
+    void ApplyEquipmentManagerConfig(const QString &AText);
+
+    // Commands.
+    void rectAtualizarEquipamentosClick();
+    void rectAtualizarCrachasVisitantesClick();
+    void rectLimparCrachasVisitantesClick();
+    void rectAtualizarBiometriasClick();
+    void rectLimparBiometriasClick();
+    void rectBeepLiberadoClick();
+    void rectBeepNegadoClick();
+
+protected:
+    void FormShow() override;
+    bool FormCloseQuery() override;
+    void resizeEvent(QResizeEvent *AEvent) override;
+    void keyReleaseEvent(QKeyEvent *AEvent) override;
 
 private:
+    // Frame.
     void FormCreate();
+    void CreateLink();
+    void ConnectControls();
+    void FormKeyUp();
+    void LayoutResized();
+    void PlaceConnectingIndicator();
+
+    // Discovery and connection.
+    void monitorManagerEndManagersDiscovery(QObject *ASender,
+                                            const QList<TTetheringManagerInfo> &AManagers);
+    void OpenManagerPicker(TItemClickEvent AHandler);
+    void FillManagerList(const QString &AText);
+    void AddManagerItem(const QString &AEntry);
+    void ListViewManagersItemClick(QObject *ASender, const TListViewItem &AItem);
+    void PairSelectedManager(QObject *ASender, const TListViewItem &AItem);
+    void monitorManagerRequestManagerPassword(QObject *ASender, const QString &ARemoteIdentifier,
+                                              QString &APassword);
+    void monitorManagerEndProfilesDiscovery(QObject *ASender,
+                                            const QList<TTetheringProfileInfo> &AProfiles);
+    void RequestAccessKeyPermissions();
+    void monitorManagerRemoteManagerShutdown(QObject *ASender, const QString &AManagerIdentifier);
+    void ShowConnectingIndicator();
+    void HideConnectingIndicator();
+    void WarnNoManagersFound();
+    void SetManagerStatus(bool AOnline);
+    void ResetIndicators();
+    // Sends one request to the connected command profile; false when it was not delivered.
+    bool SendRequest(const QString &ACommand, const QString &APayload);
+
+    // Logs and equipment.
+    void monitorCommandResourceReceived(QObject *ASender, const TRemoteResource &AResource);
+    void monitorCommandResources0ResourceReceived(QObject *ASender,
+                                                  const TRemoteResource &AResource);
+    void monitorCommandResources2ResourceReceived(QObject *ASender,
+                                                  const TRemoteResource &AResource);
+    void OpenEquipmentPicker(TItemClickEvent AHandler);
+    void FillEquipmentList(const QString &AText);
+    void AddEquipmentItem(const QString &AEntry);
+    void ListViewEquipmentsItemClick(QObject *ASender, const TListViewItem &AItem);
+    void SelectMonitoredEquipment(QObject *ASender, const TListViewItem &AItem);
+    void WarnNoManagedEquipment();
+
+    // Settings.
+    void SetupSettings();
+    void TabControlMonitorChange();
+    void monitorCommandResources1ResourceReceived(QObject *ASender,
+                                                  const TRemoteResource &AResource);
+    void SwitchReconectarOfflineAutoSwitch();
+    void SwitchBiometriasAutoSwitch();
+    void FloatAnimation2Process();
+    void FloatAnimation1Process();
+    void nbTempoReconectarOfflineChangeTracking();
+    void nbTempoSincronizarBiometriasChangeTracking();
+    void imgClearOfflineClick();
+    void imgClearBiometricsClick();
+
+    // Commands.
+    void SetupCommands();
+    void SendManagerCommand(const QString &ACommand, const QString &ASuccess);
+    void OpenEquipmentCommand(bool ABeep, TItemClickEvent AHandler);
+    void SendEquipmentCommand(const TListViewItem &AItem, bool AOnlineOnly, const QString &ACommand,
+                              const QString &ASuccess);
+    void UpdateVisitorCardsOnEquipment(QObject *ASender, const TListViewItem &AItem);
+    void ClearVisitorCardsOnEquipment(QObject *ASender, const TListViewItem &AItem);
+    void SendBeepAccessGrantedToEquipment(QObject *ASender, const TListViewItem &AItem);
+    void SendBeepAccessDeniedToEquipment(QObject *ASender, const TListViewItem &AItem);
+
+    // Banners, each with the default duration and the icon of its kind.
+    void ShowSuccess(const QString &AMessage);
+    void ShowError(const QString &AMessage);
+    void ShowWarning(const QString &AMessage);
+    void ShowInformation(const QString &AMessage);
+
+    std::unique_ptr<Ui::TfrmMonitorCatraca> ui;
+    std::unique_ptr<TImageList> ImageListGeneral;
+    std::unique_ptr<TImageList> ImageListNotifications;
+    std::unique_ptr<TTetheringManager> FMonitorManager;
+    std::unique_ptr<TTetheringAppProfile> FMonitorCommand;
+    QPointer<TQiraNotification> FNotification;
+    QPropertyAnimation *FloatAnimation1 = nullptr;
+    QPropertyAnimation *FloatAnimation2 = nullptr;
 
     QString FAccessKey;
+    QString FRemoteManagerIdentifier;
+    TItemClickEvent FOnListViewManagersItemClickEvent;
+    TItemClickEvent FOnListViewEquipmentsItemClickEvent;
+    bool FNoShowListViewEquipmentsItemAllEquipments = false;
+    // Counts the showings, so that late work of an earlier showing can tell it is stale.
+    int FShowCount = 0;
 };
 
 extern TfrmMonitorCatraca *frmMonitorCatraca;
