@@ -35,6 +35,10 @@ TLinkFrameDecoder::TLinkFrameDecoder(qsizetype AMaxFrameSize)
     : FMaxFrameSize(AMaxFrameSize) {}
 
 void TLinkFrameDecoder::Append(const QByteArray &AData) {
+    // A broken stream stays broken: nothing after the fault is kept.
+    if (!FError.isEmpty()) {
+        return;
+    }
     if (FOffset > 0 && FOffset >= FBuffer.size() / 2) {
         FBuffer.remove(0, FOffset);
         FOffset = 0;

@@ -58,12 +58,27 @@ bool TLinkSession::SendRaw(const QByteArray &ABytes) {
         TransportLost(QStringLiteral("falha de escrita: %1").arg(FDevice->errorString()));
         return false;
     }
-    if (FBacklog() > FLimits.MaxBacklog) {
+    if (!KeepingUp()) {
         Finish(crTooSlow,
                QStringLiteral("o par não acompanha o envio (%1 bytes pendentes)").arg(FBacklog()));
         return false;
     }
     return true;
+}
+
+bool TLinkSession::KeepingUp() {
+    const qint64 backlog = FBacklog();
+    if (backlog <= FLimits.MaxBacklog) {
+        FOverBacklogSince.invalidate();
+        return true;
+    }
+    if (backlog > 4 * FLimits.MaxBacklog) {
+        return false;
+    }
+    if (!FOverBacklogSince.isValid()) {
+        FOverBacklogSince.start();
+    }
+    return FOverBacklogSince.elapsed() <= FLimits.StallMs;
 }
 
 void TLinkSession::Close(bool AAnnounce) {

@@ -2,6 +2,7 @@
 
 #include "link/uLinkFrame.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -11,7 +12,10 @@ class QIODevice;
 // Limits of one session; the defaults are what the link runs with.
 struct TLinkSessionLimits {
     qsizetype MaxFrameSize = CLinkDefaultMaxFrameSize;
-    qint64 MaxBacklog = 16 * 1024 * 1024; // bytes queued towards the peer before it is dropped
+    // Bytes queued towards the peer: above MaxBacklog for longer than StallMs, or above four times
+    // MaxBacklog at any moment, and the peer is dropped. A burst that a live peer drains is kept.
+    qint64 MaxBacklog = 16 * 1024 * 1024;
+    int StallMs = 2000;
     int PingIntervalMs = 1000;
     int SilenceLimitMs = 3500;
 };
@@ -58,6 +62,7 @@ private:
     void ReadAvailable();
     void Handle(const QCborMap &AFrame);
     void Finish(TCloseReason AReason, const QString &AText);
+    bool KeepingUp();
 
     QIODevice *FDevice;
     std::function<qint64()> FBacklog;
@@ -67,6 +72,7 @@ private:
     TLinkFrameDecoder FDecoder;
     QTimer FPing;
     QTimer FSilence;
+    QElapsedTimer FOverBacklogSince;
     quint64 FSequence = 0;
     bool FReady = false;
     bool FClosed = false;

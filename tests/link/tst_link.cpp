@@ -1,0 +1,555 @@
+#include "link/uLinkFrame.h"
+#include "link/uLinkNetwork.h"
+#include "link/uTethering.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QThread>
+#include <QUuid>
+#include <memory>
+
+// Every peer here runs in this process over 127.0.0.1; each test uses a profile group of its own
+// so that tests running at the same time never answer each other's discovery.
+namespace {
+const QString CommandText = QStringLiteral("zelvoraServiceCommand");
+const QString ManagerPassword = QStringLiteral("{A7E3D614-2B8C-4F9E-8D07-5E1B3C96F240}");
+const QStringList ResourceNames{QStringLiteral("ResLogList"),
+                                QStringLiteral("ResEquipmentManagerConfig"),
+                                QStringLiteral("ResQtdeStatusEquipamentos")};
+
+QString NewGroup() {
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+// One side of the link: a manager with one profile.
+struct TPeer {
+    TPeer(const QString &AName, const QString &AGroup, const QString &AProfileText,
+          TResourceKind AKind) {
+        Manager.Text = AName;
+        Manager.ManagerText = AName + QStringLiteral(";3;db1;db2");
+        Manager.Password = ManagerPassword;
+        Profile.Text = AProfileText;
+        Profile.Group = AGroup;
+        for (const QString &name : ResourceNames) {
+            Profile.AddResource(name, AKind);
+        }
+        Manager.SetEnabled(true);
+        Profile.SetEnabled(true);
+    }
+    TTetheringManagerInfo Info() const {
+        return {Manager.Identifier(), Manager.Text, Manager.ManagerText,
+                QStringLiteral("127.0.0.1$%1").arg(Manager.SessionPort())};
+    }
+
+    TTetheringManager Manager;
+    TTetheringAppProfile Profile{&Manager};
+};
+
+struct TMonitor : TPeer {
+    explicit TMonitor(const QString &AGroup, const QString &AAnswer = ManagerPassword)
+        : TPeer(QStringLiteral("monitorManager"), AGroup, QStringLiteral("monitorCommand"),
+                rkMirror)
+        , Answer(AAnswer) {
+        Manager.OnRequestManagerPassword = [this](QObject *, const QString &, QString &APassword) {
+            APassword = Answer;
+        };
+    }
+    QString Answer;
+};
+
+std::unique_ptr<TPeer> NewManager(const QString &AGroup,
+                                  const QString &AName = QStringLiteral("zelvoraServiceManager")) {
+    return std::make_unique<TPeer>(AName, AGroup, CommandText, rkShared);
+}
+
+// Pairs AMonitor with AManager and connects to its command profile.
+bool PairAndConnect(TMonitor &AMonitor, const TPeer &AManager) {
+    QSignalSpy profiles(&AMonitor.Manager, &TTetheringManager::EndProfilesDiscovery);
+    AMonitor.Manager.PairManager(AManager.Info());
+    if (!profiles.wait(10000)) {
+        return false;
+    }
+    for (const TTetheringProfileInfo &profile : AMonitor.Manager.RemoteProfiles()) {
+        if (profile.ProfileText == CommandText &&
+            profile.ManagerIdentifier == AManager.Manager.Identifier()) {
+            return AMonitor.Profile.Connect(profile);
+        }
+    }
+    return false;
+}
+
+// Sets an environment variable for the life of the object.
+class TEnvironment {
+public:
+    TEnvironment(const char *AName, const QByteArray &AValue)
+        : FName(AName)
+        , FPrevious(qgetenv(AName)) {
+        qputenv(AName, AValue);
+    }
+    ~TEnvironment() { qputenv(FName, FPrevious); }
+
+private:
+    const char *FName;
+    QByteArray FPrevious;
+};
+
+// A hand-made client speaking the raw protocol, to send what no well-behaved peer sends.
+class TRawClient {
+public:
+    explicit TRawClient(quint16 APort) {
+        FSocket.setSslConfiguration(LinkNetwork::TlsConfiguration(false));
+        QObject::connect(&FSocket, &QSslSocket::preSharedKeyAuthenticationRequired,
+                         [](QSslPreSharedKeyAuthenticator *AAuthenticator) {
+                             AAuthenticator->setIdentity("raw");
+                             AAuthenticator->setPreSharedKey(
+                                 LinkNetwork::PreSharedKey(ManagerPassword));
+                         });
+        FSocket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), APort);
+    }
+    bool Encrypted() { return FSocket.waitForEncrypted(5000); }
+    // Lets at most a byte into the socket's buffer, so the peer's data piles up on its side.
+    void StopReading() { FSocket.setReadBufferSize(1); }
+    void Write(const QByteArray &ABytes) {
+        FSocket.write(ABytes);
+        FSocket.flush();
+    }
+    void Hello() {
+        Write(EncodeLinkFrame(QCborMap{{QStringLiteral("t"), QStringLiteral("hello")},
+                                       {QStringLiteral("v"), CLinkProtocolVersion},
+                                       {QStringLiteral("id"), QStringLiteral("{RAW}")}}));
+    }
+    // True when the peer closed the session within ATimeoutMs.
+    bool ClosedByPeer(int ATimeoutMs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (FSocket.state() == QAbstractSocket::ConnectedState && timer.elapsed() < ATimeoutMs) {
+            FSocket.waitForReadyRead(100);
+            FSocket.readAll();
+        }
+        return FSocket.state() != QAbstractSocket::ConnectedState;
+    }
+
+    QSslSocket FSocket;
+};
+} // namespace
+
+class TestLink : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        QString reason;
+        QVERIFY2(TTetheringManager::SupportsSessions(&reason), qPrintable(reason));
+        QCOMPARE(qgetenv("MONITOR_DISCOVERY_TARGETS"), QByteArray("127.0.0.1"));
+    }
+
+    void discoveryFindsEveryManagerOnTheHost() {
+        const QString group = NewGroup();
+        std::vector<std::unique_ptr<TPeer>> managers;
+        for (int index = 0; index < 3; ++index) {
+            managers.push_back(NewManager(group));
+        }
+        // Listed by the link; the monitor filters it later by name.
+        managers.push_back(NewManager(group, QStringLiteral("otherManager")));
+        TPeer wrongText(QStringLiteral("zelvoraServiceManager"), group,
+                        QStringLiteral("otherCommand"), rkShared);
+        TMonitor monitor(group);
+
+        QList<quint16> ports;
+        for (const auto &manager : managers) {
+            QVERIFY(manager->Manager.DiscoveryPort() != 0);
+            QVERIFY(!ports.contains(manager->Manager.DiscoveryPort()));
+            ports.append(manager->Manager.DiscoveryPort());
+        }
+        bool onOwnerThread = false;
+        monitor.Manager.OnEndManagersDiscovery = [&](QObject *, const auto &) {
+            onOwnerThread = QThread::currentThread() == thread();
+        };
+        QSignalSpy ended(&monitor.Manager, &TTetheringManager::EndManagersDiscovery);
+        monitor.Manager.DiscoverManagersFiltered({group}, {CommandText}, {}, 1500);
+        QVERIFY(ended.wait(10000));
+        QVERIFY(onOwnerThread);
+
+        QList<TTetheringManagerInfo> found = monitor.Manager.RemoteManagers();
+        QCOMPARE(found.size(), 4);
+        for (const auto &manager : managers) {
+            const TTetheringManagerInfo expected = manager->Info();
+            const auto match = std::find_if(found.cbegin(), found.cend(), [&](const auto &A) {
+                return A.ManagerIdentifier == expected.ManagerIdentifier;
+            });
+            QVERIFY(match != found.cend());
+            QCOMPARE(match->ManagerName, expected.ManagerName);
+            QCOMPARE(match->ManagerText, expected.ManagerText);
+            QCOMPARE(match->ConnectionString, expected.ConnectionString);
+        }
+    }
+
+    void pairingNeedsTheKey_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("wrong password")
+            << QStringLiteral("{00000000-0000-0000-0000-000000000000}") << false;
+        QTest::newRow("empty password") << QString() << false;
+        QTest::newRow("manager refuses") << ManagerPassword << true;
+    }
+    void pairingNeedsTheKey() {
+        QFETCH(QString, answer);
+        QFETCH(bool, refuse);
+        const QString group = NewGroup();
+        auto manager = NewManager(group);
+        if (refuse) {
+            manager->Manager.SetFaults(TTetheringFaults{true, false, 0, false});
+        }
+        TMonitor monitor(group, answer);
+        int events = 0;
+        monitor.Manager.OnEndProfilesDiscovery = [&](QObject *, const auto &) { ++events; };
+        monitor.Manager.OnRemoteManagerShutdown = [&](QObject *, const auto &) { ++events; };
+        QSignalSpy errors(&monitor.Manager, &TTetheringManager::ErrorOccurred);
+        monitor.Manager.PairManager(manager->Info());
+        QVERIFY(errors.wait(10000));
+        QTest::qWait(300);
+        QCOMPARE(events, 0);
+        QVERIFY(monitor.Manager.PairedManagers().isEmpty());
+        QVERIFY(monitor.Manager.RemoteProfiles().isEmpty());
+        QVERIFY(manager->Profile.ConnectedRemoteProfiles().isEmpty());
+
+        // Nothing of the failed attempt is left in the way of a right one.
+        manager->Manager.SetFaults({});
+        monitor.Answer = QStringLiteral(" {a7e3d614-2b8c-4f9e-8d07-5e1b3c96f240}"); // normalised
+        QVERIFY(PairAndConnect(monitor, *manager));
+        QCOMPARE(events, 1);
+    }
+
+    void requestReplyAndMirror() {
+        const QString group = NewGroup();
+        auto manager = NewManager(group);
+        // A value published before anyone connects is the mirror's first value.
+        manager->Profile.Resource(QStringLiteral("ResQtdeStatusEquipamentos"))
+            ->SetValue(QStringLiteral("2;1"));
+        TMonitor monitor(group);
+
+        QList<TRemoteResource> requests;
+        manager->Profile.OnResourceReceived = [&](QObject *ASender, const TRemoteResource &A) {
+            QCOMPARE(ASender, &manager->Profile);
+            requests.append(A);
+            const auto monitors = manager->Profile.ConnectedRemoteProfiles();
+            QCOMPARE(monitors.size(), 1);
+            QVERIFY(manager->Profile.SendString(
+                monitors.first(), QStringLiteral("AccessKeyPermissions"), QStringLiteral("ADMIN")));
+        };
+        QList<TRemoteResource> replies;
+        monitor.Profile.OnResourceReceived = [&](QObject *, const TRemoteResource &A) {
+            replies.append(A);
+        };
+        QStringList counts;
+        QStringList configs;
+        monitor.Profile.Resource(QStringLiteral("ResQtdeStatusEquipamentos"))->OnResourceReceived =
+            [&](QObject *, const TRemoteResource &A) { counts.append(A.AsString()); };
+        monitor.Profile.Resource(QStringLiteral("ResEquipmentManagerConfig"))->OnResourceReceived =
+            [&](QObject *ASender, const TRemoteResource &A) {
+                QCOMPARE(ASender,
+                         monitor.Profile.Resource(QStringLiteral("ResEquipmentManagerConfig")));
+                QCOMPARE(A.Name, QStringLiteral("ResEquipmentManagerConfig"));
+                configs.append(A.AsString());
+            };
+
+        QVERIFY(PairAndConnect(monitor, *manager));
+        QCOMPARE(monitor.Profile.ConnectedProfiles().size(), 1);
+        QCOMPARE(monitor.Manager.PairedManagers().size(), 1);
+        QTRY_COMPARE(manager->Profile.ConnectedRemoteProfiles().size(), 1);
+        const TTetheringProfileInfo monitorSeen = manager->Profile.ConnectedRemoteProfiles()[0];
+        QCOMPARE(monitorSeen.ProfileIdentifier, monitor.Profile.Identifier());
+        QCOMPARE(monitorSeen.ManagerIdentifier, monitor.Manager.Identifier());
+        QCOMPARE(monitorSeen.ProfileText, QStringLiteral("monitorCommand"));
+        QTRY_COMPARE(counts, QStringList{QStringLiteral("2;1")});
+
+        const QByteArray payload = QStringLiteral("PROFILEID_MESSAGE#%1#chave#com#ção")
+                                       .arg(monitor.Profile.Identifier())
+                                       .toUtf8();
+        QVERIFY(monitor.Profile.SendStream(monitor.Profile.ConnectedProfiles().first(),
+                                           QStringLiteral("GetAccessKeyPermissions"), payload));
+        QTRY_COMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].Hint, QStringLiteral("GetAccessKeyPermissions"));
+        QCOMPARE(requests[0].Value, payload);
+        QVERIFY(requests[0].IsStream);
+        QTRY_COMPARE(replies.size(), 1);
+        QCOMPARE(replies[0].Hint, QStringLiteral("AccessKeyPermissions"));
+        QCOMPARE(replies[0].AsString(), QStringLiteral("ADMIN"));
+        QVERIFY(!replies[0].IsStream);
+
+        QVERIFY(monitor.Profile.SendStream(monitor.Profile.ConnectedProfiles().first(),
+                                           QStringLiteral("UpdateEquipments"), {}));
+        QTRY_COMPARE(requests.size(), 2);
+        QCOMPARE(requests[1].AsString(), QString());
+
+        manager->Profile.Resource(QStringLiteral("ResEquipmentManagerConfig"))
+            ->SetValue(QStringLiteral("1;1;60000;0;120000"));
+        QTRY_COMPARE(configs, QStringList{QStringLiteral("1;1;60000;0;120000")});
+        QCOMPARE(monitor.Profile.Resource(QStringLiteral("ResEquipmentManagerConfig"))->Value(),
+                 QStringLiteral("1;1;60000;0;120000"));
+
+        // After Disconnect sends to that profile fail.
+        const TTetheringProfileInfo command = monitor.Profile.ConnectedProfiles().first();
+        monitor.Profile.Disconnect(command);
+        QVERIFY(monitor.Profile.ConnectedProfiles().isEmpty());
+        QTRY_VERIFY(manager->Profile.ConnectedRemoteProfiles().isEmpty());
+        QVERIFY(!monitor.Profile.SendStream(command, QStringLiteral("UpdateEquipments"), {}));
+    }
+
+    void publishedRecordsArriveInOrder() {
+        const QString group = NewGroup();
+        auto manager = NewManager(group);
+        TMonitor first(group);
+        TMonitor second(group);
+        QStringList firstLog;
+        QStringList secondLog;
+        first.Profile.Resource(QStringLiteral("ResLogList"))->OnResourceReceived =
+            [&](QObject *, const TRemoteResource &A) { firstLog.append(A.AsString()); };
+        second.Profile.Resource(QStringLiteral("ResLogList"))->OnResourceReceived =
+            [&](QObject *, const TRemoteResource &A) { secondLog.append(A.AsString()); };
+        QVERIFY(PairAndConnect(first, *manager));
+        QVERIFY(PairAndConnect(second, *manager));
+        QTRY_COMPARE(manager->Profile.ConnectedRemoteProfiles().size(), 2);
+
+        constexpr int Count = 10000;
+        QStringList expected;
+        TLocalResource *log = manager->Profile.Resource(QStringLiteral("ResLogList"));
+        for (int index = 0; index < Count; ++index) {
+            expected.append(QStringLiteral("Catraca %1;registro %2;").arg(index % 7).arg(index));
+            log->SetValue(expected.last());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(firstLog.size(), Count, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(secondLog.size(), Count, 60000);
+        QTest::qWait(200); // nothing duplicated trails behind
+        QCOMPARE(firstLog, expected);
+        QCOMPARE(secondLog, expected);
+    }
+
+    void shutdownIsNoticed_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("announced") << "announced";
+        QTest::newRow("destroyed") << "destroyed";
+        QTest::newRow("frozen") << "frozen";
+        QTest::newRow("vanished") << "vanished";
+        QTest::newRow("garbage from the manager") << "garbage";
+    }
+    void shutdownIsNoticed() {
+        QFETCH(QString, how);
+        TEnvironment sendTimeout("MONITOR_SEND_TIMEOUT_MS", "30000");
+        const QString group = NewGroup();
+        auto manager = NewManager(group);
+        TMonitor monitor(group);
+        QVERIFY(PairAndConnect(monitor, *manager));
+        const QString identifier = manager->Manager.Identifier();
+        const TTetheringProfileInfo command = monitor.Profile.ConnectedProfiles().first();
+        QStringList shutdowns;
+        monitor.Manager.OnRemoteManagerShutdown = [&](QObject *, const QString &AIdentifier) {
+            shutdowns.append(AIdentifier);
+        };
+
+        if (how == QLatin1String("announced")) {
+            manager->Manager.SetEnabled(false);
+        } else if (how == QLatin1String("destroyed")) {
+            manager.reset();
+        } else if (how == QLatin1String("frozen")) {
+            manager->Manager.SetFaults(TTetheringFaults{false, false, 0, true});
+        } else if (how == QLatin1String("vanished")) {
+            manager->Manager.AbortSessions();
+        } else {
+            manager->Manager.SendMalformedFrame();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(shutdowns, QStringList{identifier}, 5000);
+        QVERIFY(monitor.Manager.PairedManagers().isEmpty());
+        QVERIFY(monitor.Manager.RemoteProfiles().isEmpty());
+        QVERIFY(monitor.Profile.ConnectedProfiles().isEmpty());
+
+        // A send on the dead session fails at once, not after the 30 s bound.
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(!monitor.Profile.SendStream(command, QStringLiteral("UpdateEquipments"), {}));
+        QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
+        QTest::qWait(200);
+        QCOMPARE(shutdowns.size(), 1);
+    }
+
+    void acknowledgementIsAwaitedWithinTheBound_data() {
+        QTest::addColumn<int>("ackDelayMs");
+        QTest::addColumn<bool>("dropAcks");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("prompt") << 0 << false << true;
+        QTest::newRow("late but within the bound") << 300 << false << true;
+        QTest::newRow("never") << 0 << true << false;
+    }
+    void acknowledgementIsAwaitedWithinTheBound() {
+        QFETCH(int, ackDelayMs);
+        QFETCH(bool, dropAcks);
+        QFETCH(bool, expected);
+        TEnvironment sendTimeout("MONITOR_SEND_TIMEOUT_MS", "1500");
+        const QString group = NewGroup();
+        auto manager = NewManager(group);
+        TMonitor monitor(group);
+        QVERIFY(PairAndConnect(monitor, *manager));
+        manager->Manager.SetFaults(TTetheringFaults{false, dropAcks, ackDelayMs, false});
+        QTest::qWait(100);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QCOMPARE(monitor.Profile.SendStream(monitor.Profile.ConnectedProfiles().first(),
+                                            QStringLiteral("UpdateEquipments"), "MESSAGE#"),
+                 expected);
+        QVERIFY(elapsed.elapsed() < 10000);
+        if (dropAcks) {
+            QVERIFY(elapsed.elapsed() >= 1400);
+        }
+        // A missing acknowledgement costs that call only; the session goes on.
+        manager->Manager.SetFaults({});
+        QTest::qWait(100);
+        QVERIFY(monitor.Profile.SendStream(monitor.Profile.ConnectedProfiles().first(),
+                                           QStringLiteral("UpdateEquipments"), "MESSAGE#"));
+    }
+
+    void badInputClosesOnlyThatSession_data() {
+        QTest::addColumn<bool>("greet");
+        QTest::addColumn<QByteArray>("input");
+        const auto frame = [](const QCborMap &AMap) { return EncodeLinkFrame(AMap); };
+        QTest::newRow("garbage") << false << QByteArray("GET / HTTP/1.1\r\n\r\n");
+        QTest::newRow("oversized") << true << QByteArray::fromHex("7fffffff") + QByteArray(64, 'x');
+        QTest::newRow("frame before the greeting")
+            << false << frame({{QStringLiteral("t"), QStringLiteral("ping")}});
+        QTest::newRow("wrong version") << false
+                                       << frame({{QStringLiteral("t"), QStringLiteral("hello")},
+                                                 {QStringLiteral("v"), 99},
+                                                 {QStringLiteral("id"), QStringLiteral("{X}")}});
+        QTest::newRow("second greeting") << true << QByteArray();
+        QTest::newRow("acknowledgement of nothing")
+            << true
+            << frame({{QStringLiteral("t"), QStringLiteral("ack")},
+                      {QStringLiteral("seq"), 77},
+                      {QStringLiteral("ok"), true}});
+        QTest::newRow("unknown kind")
+            << true << frame({{QStringLiteral("t"), QStringLiteral("x")}});
+        QTest::newRow("send with a wrong field type")
+            << true
+            << frame({{QStringLiteral("t"), QStringLiteral("send")},
+                      {QStringLiteral("seq"), 1},
+                      {QStringLiteral("from"), 1},
+                      {QStringLiteral("to"), QStringLiteral("{Y}")},
+                      {QStringLiteral("hint"), QStringLiteral("h")},
+                      {QStringLiteral("stream"), true},
+                      {QStringLiteral("value"), QByteArray()}});
+    }
+    void badInputClosesOnlyThatSession() {
+        QFETCH(bool, greet);
+        QFETCH(QByteArray, input);
+        const QString group = NewGroup();
+        auto manager = NewManager(group);
+        TMonitor monitor(group);
+        QVERIFY(PairAndConnect(monitor, *manager));
+
+        TRawClient raw(manager->Manager.SessionPort());
+        QVERIFY(raw.Encrypted());
+        if (greet) {
+            raw.Hello();
+        }
+        if (input.isEmpty()) {
+            raw.Hello();
+        } else {
+            raw.Write(input);
+        }
+        QVERIFY(raw.ClosedByPeer(5000));
+        QVERIFY(monitor.Profile.SendStream(monitor.Profile.ConnectedProfiles().first(),
+                                           QStringLiteral("UpdateEquipments"), "MESSAGE#"));
+        QCOMPARE(monitor.Manager.PairedManagers().size(), 1);
+    }
+
+    void certificateServerGetsNoSession() {
+        static const char *certificate = R"(-----BEGIN CERTIFICATE-----
+MIIBfTCCASOgAwIBAgIUcm1Kevj6+grrG7oqmC6LcjxKwzswCgYIKoZIzj0EAwIw
+EzERMA8GA1UEAwwIaW1wb3N0b3IwIBcNMjYxMjEzMDExMTU0WhgPMjEyNjExMTkw
+MTExNTRaMBMxETAPBgNVBAMMCGltcG9zdG9yMFkwEwYHKoZIzj0CAQYIKoZIzj0D
+AQcDQgAEThrDMnHZbr3wx6pZCx/98kMQBYX0M1aXJuk9YF6pnQmY6LdEwVSP+2ZL
+/iNB3mtFVt+5mnwj8HykKyfLG+HEr6NTMFEwHQYDVR0OBBYEFOfvu44I7+Kswja7
+31CEQbd4veB1MB8GA1UdIwQYMBaAFOfvu44I7+Kswja731CEQbd4veB1MA8GA1Ud
+EwEB/wQFMAMBAf8wCgYIKoZIzj0EAwIDSAAwRQIgYRwpruC8kXhRtESFczvZw7Lj
+WSo9BWhSUvedAPv/CwoCIQCjEVg657UNag3ChXkBtE9UDaIrvI0VNkk9Wc2HZ7Z3
+vw==
+-----END CERTIFICATE-----)";
+        static const char *key = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgg9VU0SXMD9/IOJK+
+BAbEGe8v4v3jHRdUbWkriVjYG3+hRANCAAROGsMycdluvfDHqlkLH/3yQxAFhfQz
+Vpcm6T1gXqmdCZjot0TBVI/7Zkv+I0Hea0VW37mafCPwfKQrJ8sb4cSv
+-----END PRIVATE KEY-----)";
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(QSslCertificate(QByteArray(certificate)));
+        configuration.setPrivateKey(QSslKey(QByteArray(key), QSsl::Ec));
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        QSslServer impostor;
+        impostor.setSslConfiguration(configuration);
+        int handshakes = 0;
+        connect(&impostor, &QSslServer::startedEncryptionHandshake, this,
+                [&](QSslSocket *) { ++handshakes; });
+        int sessions = 0;
+        connect(&impostor, &QSslServer::pendingConnectionAvailable, this, [&] { ++sessions; });
+        QVERIFY(impostor.listen(QHostAddress::LocalHost));
+
+        const QString group = NewGroup();
+        TMonitor monitor(group);
+        int events = 0;
+        monitor.Manager.OnEndProfilesDiscovery = [&](QObject *, const auto &) { ++events; };
+        QSignalSpy errors(&monitor.Manager, &TTetheringManager::ErrorOccurred);
+        monitor.Manager.PairManager({QStringLiteral("{11111111-2222-3333-4444-555555555555}"),
+                                     QStringLiteral("zelvoraServiceManager"), QString(),
+                                     QStringLiteral("127.0.0.1$%1").arg(impostor.serverPort())});
+        QVERIFY(errors.wait(10000));
+        QTest::qWait(300);
+        QCOMPARE(handshakes, 1);
+        QCOMPARE(sessions, 0);
+        QCOMPARE(events, 0);
+        QVERIFY(monitor.Manager.PairedManagers().isEmpty());
+    }
+
+    void tooSlowPeerIsDroppedOthersGoOn() {
+        TEnvironment backlog("MONITOR_LINK_MAX_BACKLOG", "1048576");
+        const QString group = NewGroup();
+        auto manager = NewManager(group);
+        TMonitor monitor(group);
+        int received = 0;
+        monitor.Profile.Resource(QStringLiteral("ResLogList"))->OnResourceReceived =
+            [&](QObject *, const TRemoteResource &) { ++received; };
+        QVERIFY(PairAndConnect(monitor, *manager));
+
+        // A peer that connects to the command profile and then never reads again.
+        TRawClient stalled(manager->Manager.SessionPort());
+        QVERIFY(stalled.Encrypted());
+        stalled.StopReading();
+        stalled.Hello();
+        stalled.Write(EncodeLinkFrame({{QStringLiteral("t"), QStringLiteral("connect")},
+                                       {QStringLiteral("seq"), 1},
+                                       {QStringLiteral("from"), QStringLiteral("{STALLED}")},
+                                       {QStringLiteral("text"), QStringLiteral("monitorCommand")},
+                                       {QStringLiteral("group"), group},
+                                       {QStringLiteral("to"), manager->Profile.Identifier()}}));
+        QTRY_COMPARE(manager->Profile.ConnectedRemoteProfiles().size(), 2);
+
+        QSignalSpy errors(&manager->Manager, &TTetheringManager::ErrorOccurred);
+        constexpr int Count = 20000;
+        const QString filler(1000, QLatin1Char('x'));
+        TLocalResource *log = manager->Profile.Resource(QStringLiteral("ResLogList"));
+        for (int index = 0; index < Count; ++index) {
+            log->SetValue(filler + QString::number(index));
+            // A busy manager, not one that queues 20 MB in one go: the link's thread gets turns.
+            if (index % 200 == 0) {
+                QTest::qWait(5);
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 30000);
+        QTRY_COMPARE(manager->Profile.ConnectedRemoteProfiles().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(received, Count, 60000);
+    }
+};
+
+MONITOR_TEST_MAIN(TestLink)
+#include "tst_link.moc"
