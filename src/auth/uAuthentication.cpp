@@ -2,49 +2,343 @@
 
 #include "access/uDMAccessConfig.h"
 #include "app/uApplication.h"
+#include "common/uErrors.h"
 #include "common/uThreading.h"
 #include "monitor/uMonitorCatraca.h"
+#include "ui_uAuthentication.h"
 
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QThread>
+#include <QWindow>
+#include <ZXing/ReadBarcode.h>
+#include <cmath>
 
 TfrmAuthentication *frmAuthentication = nullptr;
 
+namespace {
+
+// A view ZXing can read over AImage's pixels; AImage is converted first when ZXing has no
+// layout for its format. AImage must outlive the view.
+ZXing::ImageView ViewOf(QImage &AImage) {
+    if (AImage.hasAlphaChannel()) {
+        // Transparent pixels would read as black: lay the picture on white paper.
+        QImage opaque(AImage.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter(&opaque).drawImage(0, 0, AImage);
+        AImage = opaque;
+    }
+    ZXing::ImageFormat format = ZXing::ImageFormat::None;
+    switch (AImage.format()) {
+    case QImage::Format_Grayscale8:
+        format = ZXing::ImageFormat::Lum;
+        break;
+    case QImage::Format_RGB32:
+        // 0xffRRGGBB words: B, G, R, X in memory on little-endian machines.
+        format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? ZXing::ImageFormat::BGRX
+                                                               : ZXing::ImageFormat::XRGB;
+        break;
+    case QImage::Format_RGB888:
+        format = ZXing::ImageFormat::RGB;
+        break;
+    default:
+        AImage = AImage.convertToFormat(AImage.isGrayscale() ||
+                                                AImage.format() == QImage::Format_Indexed8
+                                            ? QImage::Format_Grayscale8
+                                            : QImage::Format_RGB32);
+        return ViewOf(AImage);
+    }
+    return {AImage.constBits(), AImage.width(), AImage.height(), format,
+            static_cast<int>(AImage.bytesPerLine())};
+}
+
+// The text of the first code found in AImage, all formats allowed; nothing when none is found.
+// May throw.
+std::optional<QString> DecodeImage(QImage AImage) {
+    const ZXing::Result result = ZXing::ReadBarcode(ViewOf(AImage), ZXing::DecodeHints());
+    if (!result.isValid()) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(result.text());
+}
+
+} // namespace
+
 TfrmAuthentication::TfrmAuthentication(QWidget *AParent)
-    : TForm(AParent) {
-    setWindowTitle(QStringLiteral("Monitor de Catracas - Autenticação"));
-    resize(407, 618);
-    auto *layout = new QVBoxLayout(this);
-    AccessKeyEdit = new QLineEdit(this);
-    AccessKeyEdit->setObjectName(QStringLiteral("AccessKeyEdit"));
-    AccessKeyEdit->setEchoMode(QLineEdit::Password);
-    AccessKeyEdit->setPlaceholderText(QStringLiteral("Chave de acesso"));
-    Rectangle1 = new QPushButton(QStringLiteral("Salvar"), this);
-    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
-    layout->addWidget(AccessKeyEdit);
-    layout->addWidget(Rectangle1);
-    connect(Rectangle1, &QPushButton::clicked, this, &TfrmAuthentication::Rectangle1Click);
+    : TForm(AParent)
+    , ui(std::make_unique<Ui::TfrmAuthentication>()) {
+    ui->setupUi(this);
+    FormCreate();
+}
+
+TfrmAuthentication::~TfrmAuthentication() {
+    FDestroying = true;
+    // A decode may be waiting for this window to take its result: deliver it (it is ignored
+    // now) until the thread is done.
+    for (QThread *decode : findChildren<QThread *>(Qt::FindDirectChildrenOnly)) {
+        while (!decode->wait(QDeadlineTimer(10))) {
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        }
+    }
+}
+
+void TfrmAuthentication::FormCreate() {
+    FScanBitmap = QImage();
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0xFB, 0xFB, 0xFB));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    ui->VertScrollBox1->viewport()->setAutoFillBackground(false);
+    ui->VertScrollBox1Content->setAutoFillBackground(false);
+
+    // The lock and clear images sit inside the key field, over its side paddings.
+    const int imageTop = (ui->AccessKeyEdit->height() - 2 - ui->LockImage->height()) / 2;
+    ui->LockImage->move(8, imageTop);
+    ui->ClearImage->move(ui->AccessKeyEdit->width() - 8 - ui->ClearImage->width(), imageTop);
+
+    OpenDialogQRCode.Filter =
+        QStringLiteral("Bitmap (*.bmp)|*.bmp|JPEG (*.jpeg; *.jpg)|*.jpeg;*.jpg");
+    OpenDialogQRCode.FilterIndex = 1;
+
+    ui->TabControlAuthentication->SetActiveTab(ui->TabMain);
+    ui->VertScrollBox1->installEventFilter(this);
+
+    connect(ui->Rectangle2, &TRectButton::clicked, this, &TfrmAuthentication::Rectangle2Click);
+    connect(ui->imgVoltarMainInformar, &TImage::clicked, this,
+            &TfrmAuthentication::imgVoltarMainInformarClick);
+    connect(ui->AccessKeyEdit, &QLineEdit::textChanged, this,
+            &TfrmAuthentication::AccessKeyEditChangeTracking);
+    connect(ui->ClearImage, &TImage::clicked, this, &TfrmAuthentication::ClearImageClick);
+    connect(ui->Rectangle1, &TRectButton::clicked, this, &TfrmAuthentication::Rectangle1Click);
+    connect(ui->LerCodigoRectBTN, &TRectButton::clicked, this,
+            &TfrmAuthentication::LerCodigoRectBTNClick);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ANow) {
+        if (ANow != nullptr && ANow->window() == this) {
+            FormFocusChanged();
+        }
+    });
+    QInputMethod *inputMethod = QGuiApplication::inputMethod();
+    connect(inputMethod, &QInputMethod::visibleChanged, this,
+            &TfrmAuthentication::InputMethodChanged);
+    connect(inputMethod, &QInputMethod::keyboardRectangleChanged, this,
+            &TfrmAuthentication::InputMethodChanged);
 }
 
 void TfrmAuthentication::FormShow() {
-    AccessKeyEdit->clear();
+    ui->TabControlAuthentication->SetActiveTab(ui->TabMain);
+    ui->AccessKeyEdit->clear();
     TThread::Queue(this, [this] {
         if (DMAccessConfig != nullptr) {
-            AccessKeyEdit->setText(DMAccessConfig->ReadStoredAccessKey());
+            ui->AccessKeyEdit->setText(DMAccessConfig->ReadStoredAccessKey());
         }
-        if (!AccessKeyEdit->text().isEmpty()) {
+        if (!ui->AccessKeyEdit->text().isEmpty()) {
             OpenMonitorCatracasWindow();
         }
     });
 }
 
-void TfrmAuthentication::Rectangle1Click() {
-    if (AccessKeyEdit->text().trimmed().isEmpty()) {
+void TfrmAuthentication::FormClose() {
+    FScanBitmap = QImage();
+}
+
+void TfrmAuthentication::keyReleaseEvent(QKeyEvent *AEvent) {
+    FormKeyUp(AEvent);
+}
+
+void TfrmAuthentication::FormKeyUp(QKeyEvent *AEvent) {
+    // The window has no keys of its own: the key goes on as usual.
+    TForm::keyReleaseEvent(AEvent);
+}
+
+bool TfrmAuthentication::eventFilter(QObject *AWatched, QEvent *AEvent) {
+    if (AWatched == ui->VertScrollBox1 && AEvent->type() == QEvent::Resize) {
+        VertScrollBox1Resized();
+    }
+    return TForm::eventFilter(AWatched, AEvent);
+}
+
+void TfrmAuthentication::FormFocusChanged() {
+    UpdateKBBounds();
+}
+
+void TfrmAuthentication::InputMethodChanged() {
+    // The input method reports for the window that has the focus.
+    const QWindow *window = windowHandle();
+    if (window == nullptr || QGuiApplication::focusWindow() != window) {
         return;
     }
-    DMAccessConfig->SaveMONITOR_ACCESS_CONFIG(AccessKeyEdit->text());
+    const QInputMethod *inputMethod = QGuiApplication::inputMethod();
+    const QRectF keyboard = inputMethod->keyboardRectangle(); // window coordinates
+    if (inputMethod->isVisible() && !keyboard.isEmpty()) {
+        FormVirtualKeyboardShown(true, QRectF(mapToGlobal(keyboard.topLeft()), keyboard.size()));
+    } else if (!FKBBounds.isNull() || FNeedOffset) {
+        FormVirtualKeyboardHidden(false, QRectF());
+    }
+}
+
+void TfrmAuthentication::FormVirtualKeyboardShown(bool, const QRectF &ABounds) {
+    FKBBounds = QRectF(mapFromGlobal(ABounds.topLeft()), mapFromGlobal(ABounds.bottomRight()));
+    UpdateKBBounds();
+}
+
+void TfrmAuthentication::FormVirtualKeyboardHidden(bool, const QRectF &) {
+    FKBBounds = QRectF();
+    FNeedOffset = false;
+    RestorePosition();
+}
+
+void TfrmAuthentication::UpdateKBBounds() {
+    FNeedOffset = false;
+    QWidget *focused = focusWidget();
+    if (focused != nullptr && focused->isVisible()) {
+        QScrollBar *vertical = ui->VertScrollBox1->verticalScrollBar();
+        QRectF control(focused->mapTo(this, QPointF(0, 0)), QSizeF(focused->size()));
+        control.translate(0, vertical->value());
+        if (control.intersects(FKBBounds) && FKBBounds.top() < control.bottom()) {
+            FNeedOffset = true;
+            RealignContent();
+            // Let the scroll box take the new content height before scrolling within it.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            vertical->setValue(qRound(control.bottom() - FKBBounds.top()));
+        }
+    }
+    if (!FNeedOffset) {
+        RestorePosition();
+    }
+}
+
+void TfrmAuthentication::RestorePosition() {
+    ui->VertScrollBox1->verticalScrollBar()->setValue(0);
+    RealignContent();
+}
+
+QRectF TfrmAuthentication::CalcContentBoundsProc(const QRectF &AContentBounds) const {
+    QRectF bounds = AContentBounds;
+    if (FNeedOffset && (FKBBounds.top() > 0 || std::isnan(FKBBounds.top()))) {
+        bounds.setBottom(qMax(bounds.bottom(), 2 * height() - FKBBounds.top()));
+    }
+    return bounds;
+}
+
+void TfrmAuthentication::RealignContent() {
+    const int designHeight = ui->HeaderLayout->minimumHeight() + ui->FormLayout->minimumHeight() +
+                             ui->FooterLayout->minimumHeight();
+    const QRectF bounds =
+        CalcContentBoundsProc(QRectF(0, 0, ui->VertScrollBox1->width(), designHeight));
+    ui->VertScrollBox1Content->setMinimumHeight(qCeil(bounds.height()));
+}
+
+void TfrmAuthentication::VertScrollBox1Resized() {
+    // The three parts have fixed heights; the layouts may not have placed them yet.
+    const int contentHeight = ui->HeaderLayout->minimumHeight() + ui->FormLayout->minimumHeight() +
+                              ui->FooterLayout->minimumHeight();
+    const bool footerFollows = ui->VertScrollBox1->height() <= contentHeight;
+    ui->FooterSpacer->changeSize(0, 0, QSizePolicy::Minimum,
+                                 footerFollows ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+    ui->VertScrollBox1Box->invalidate();
+}
+
+void TfrmAuthentication::Rectangle2Click() {
+    ui->TabControlAuthentication->SetActiveTabWithTransition(
+        ui->TabInformarManualmente, TTabTransition::Slide, TTabTransitionDirection::Normal);
+}
+
+void TfrmAuthentication::imgVoltarMainInformarClick() {
+    ui->TabControlAuthentication->SetActiveTabWithTransition(ui->TabMain, TTabTransition::Slide,
+                                                             TTabTransitionDirection::Reversed);
+}
+
+void TfrmAuthentication::AccessKeyEditChangeTracking() {
+    ui->ClearImage->setVisible(!ui->AccessKeyEdit->text().isEmpty());
+}
+
+void TfrmAuthentication::ClearImageClick() {
+    ui->AccessKeyEdit->clear();
+}
+
+void TfrmAuthentication::Rectangle1Click() {
+    if (ui->AccessKeyEdit->text().trimmed().isEmpty()) {
+        return;
+    }
+    DMAccessConfig->SaveMONITOR_ACCESS_CONFIG(ui->AccessKeyEdit->text());
     OpenMonitorCatracasWindow();
+}
+
+void TfrmAuthentication::LerCodigoRectBTNClick() {
+    if (!OpenDialogQRCode.Execute()) {
+        return;
+    }
+    FScanBitmap = QImage();
+    QImageReader reader(OpenDialogQRCode.FileName);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        throw Exception(QStringLiteral("Não foi possível abrir a imagem \"%1\". Escolha um "
+                                       "arquivo bitmap (.bmp) ou JPEG (.jpg, .jpeg) válido.")
+                            .arg(QDir::toNativeSeparators(OpenDialogQRCode.FileName)));
+    }
+    FScanBitmap = std::move(image);
+    ParseImage();
+}
+
+void TfrmAuthentication::ParseImage() {
+    if (FScanBitmap.isNull()) {
+        return;
+    }
+    const qint64 scanKey = FScanBitmap.cacheKey();
+    QThread *decode = QThread::create([this, scanKey, image = FScanBitmap]() mutable {
+        std::optional<QString> text;
+        bool decoded = true;
+        try {
+            text = DecodeImage(std::move(image));
+        } catch (...) {
+            decoded = false; // a decoder failure is the same to the operator as no code
+        }
+        if (decoded) {
+            QString failure;
+            try {
+                TThread::Synchronize(this, [this, &text] { ApplyScanResult(text); });
+            } catch (const std::exception &error) {
+                failure = ExceptionMessage(error);
+            } catch (...) {
+                failure = QStringLiteral("Erro desconhecido.");
+            }
+            if (!failure.isEmpty()) {
+                // The key could not be kept: say so, rather than leave the operator waiting.
+                TThread::Queue(
+                    this, [failure] { TMonitorApplication::HandleException(Exception(failure)); });
+            }
+        }
+        TThread::Queue(this, [this, scanKey] {
+            if (FScanBitmap.cacheKey() == scanKey) {
+                FScanBitmap = QImage(); // unless another file has been chosen meanwhile
+            }
+            Q_EMIT scanFinished();
+        });
+    });
+    decode->setParent(this);
+    connect(decode, &QThread::finished, decode, &QObject::deleteLater);
+    decode->start();
+}
+
+void TfrmAuthentication::ApplyScanResult(const std::optional<QString> &AText) {
+    if (FDestroying || !AText.has_value()) {
+        return;
+    }
+    ui->AccessKeyEdit->setText(*AText);
+    DMAccessConfig->SaveMONITOR_ACCESS_CONFIG(ui->AccessKeyEdit->text());
+    TThread::Queue(this, [this] {
+        if (!ui->AccessKeyEdit->text().isEmpty()) {
+            OpenMonitorCatracasWindow();
+        }
+    });
 }
 
 void TfrmAuthentication::OpenMonitorCatracasWindow() {
@@ -53,7 +347,7 @@ void TfrmAuthentication::OpenMonitorCatracasWindow() {
     }
     // The monitor must be the main window before this one closes, or closing would end the run.
     TMonitorApplication::Instance()->SetMainForm(frmMonitorCatraca);
-    frmMonitorCatraca->SetAccessKey(AccessKeyEdit->text());
+    frmMonitorCatraca->SetAccessKey(ui->AccessKeyEdit->text());
     frmMonitorCatraca->show();
     close();
 }
