@@ -1,0 +1,227 @@
+// zelvora-manager-sim: a reference Zelvora turnstile manager on the tethering link.
+#include "common/uMonitorSettings.h"
+#include "uManagerSimulator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int SignalPipe[2] = {-1, -1};
+
+// Only async-signal-safe work here: the event loop does the rest.
+void OnSignal(int ASignal) {
+    const char byte = static_cast<char>(ASignal);
+    [[maybe_unused]] const ssize_t written = ::write(SignalPipe[0], &byte, 1);
+}
+
+bool WatchSignals(QObject *AContext, std::function<void()> AOnSignal) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, SignalPipe) != 0) {
+        return false;
+    }
+    auto *notifier = new QSocketNotifier(SignalPipe[1], QSocketNotifier::Read, AContext);
+    QObject::connect(notifier, &QSocketNotifier::activated, AContext,
+                     [notifier, AOnSignal = std::move(AOnSignal)] {
+                         char byte = 0;
+                         [[maybe_unused]] const ssize_t got = ::read(SignalPipe[1], &byte, 1);
+                         notifier->setEnabled(false);
+                         AOnSignal();
+                     });
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGINT, &action, nullptr) == 0 &&
+           ::sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+[[noreturn]] void Fail(const QString &AMessage) {
+    QTextStream(stderr) << "zelvora-manager-sim: " << AMessage << Qt::endl;
+    std::exit(2);
+}
+
+int IntegerOption(const QCommandLineParser &AParser, const QString &AName, int AMinimum) {
+    bool ok = false;
+    const int value = AParser.value(AName).toInt(&ok);
+    if (!ok || value < AMinimum) {
+        Fail(QStringLiteral("--%1 espera um número inteiro a partir de %2.")
+                 .arg(AName)
+                 .arg(AMinimum));
+    }
+    return value;
+}
+
+QString PairingPassword(const QCommandLineParser &AParser) {
+    if (AParser.isSet(QStringLiteral("password-file"))) {
+        QFile file(AParser.value(QStringLiteral("password-file")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            Fail(QStringLiteral("Não foi possível ler o arquivo de senha: %1")
+                     .arg(file.errorString()));
+        }
+        const QString password = QString::fromUtf8(file.readAll()).trimmed();
+        if (password.isEmpty()) {
+            Fail(QStringLiteral("O arquivo de senha está vazio."));
+        }
+        return password;
+    }
+    return TMonitorSettings::Text("sim/pairingPassword", "ZELVORA_SIM_PAIRING_PASSWORD",
+                                  QStringLiteral("{A7E3D614-2B8C-4F9E-8D07-5E1B3C96F240}"));
+}
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Zelvora"));
+    QCoreApplication::setApplicationName(QStringLiteral("zelvora-manager-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MONITOR_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Gerente de catracas Zelvora simulado: responde à descoberta, aceita o pareamento, publica "
+        "logs e contagens de equipamentos e atende aos pedidos e comandos do monitor.\n"
+        "A senha de pareamento vem de --password-file, da variável ZELVORA_SIM_PAIRING_PASSWORD "
+        "ou da configuração sim/pairingPassword."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const auto option = [&parser](const char *AName, const char *ADescription,
+                                  const char *AValueName = nullptr,
+                                  const char *ADefault = nullptr) {
+        QCommandLineOption one(QString::fromLatin1(AName), QString::fromUtf8(ADescription));
+        if (AValueName != nullptr) {
+            one.setValueName(QString::fromUtf8(AValueName));
+        }
+        if (ADefault != nullptr) {
+            one.setDefaultValue(QString::fromUtf8(ADefault));
+        }
+        parser.addOption(one);
+    };
+    option("name", "Nome do gerente anunciado na descoberta.", "nome", "zelvoraServiceManager");
+    option("display-name", "Nome de exibição do gerente (sem \";\").", "texto",
+           "Zelvora Simulador");
+    option("database1", "Primeiro descritor de banco anunciado.", "texto", "SQLite");
+    option("database2", "Segundo descritor de banco anunciado.", "texto", "zelvora-sim");
+    option("equipment", "Equipamentos de um arquivo JSON ({\"equipment\": [...]}).", "arquivo");
+    option("generate", "Gera N equipamentos (quando não há --equipment).", "N", "24");
+    option("keys",
+           "Chaves de acesso de um arquivo JSON ({\"keys\": [{\"key\", \"mode\"}]}); "
+           "sem ele toda chave recebe NONE.",
+           "arquivo");
+    option("log-rate", "Registros de log publicados por segundo (0: nenhum).", "R", "1");
+    option("log-limit", "Para de gerar logs depois de N registros (0: nunca).", "N", "0");
+    option("flap-interval", "Um equipamento muda de estado a cada MS milissegundos (0: nunca).",
+           "MS", "0");
+    option("journal", "Grava cada pedido recebido (linhas JSON, sem a chave de acesso).",
+           "arquivo");
+    option("password-file", "Lê a senha de pareamento deste arquivo.", "arquivo");
+    option("discovery-port", "Primeira porta UDP de descoberta.", "porta");
+    option("discovery-port-count", "Quantas portas de descoberta tentar.", "N");
+    option("session-port", "Porta TCP das sessões (0: qualquer livre).", "porta");
+    option("refuse-pairing", "Falha: recusa todo pareamento.");
+    option("drop-acks", "Falha: nunca confirma o que recebe.");
+    option("ack-delay", "Falha: confirma com MS milissegundos de atraso.", "MS");
+    option("stop-heartbeats", "Falha: fica conectado mas em silêncio, como um processo congelado.");
+    option("abort-after", "Falha: derruba todas as sessões sem aviso depois de MS milissegundos.",
+           "MS");
+    option("malformed-after",
+           "Falha: envia um quadro inválido a cada sessão depois de MS "
+           "milissegundos.",
+           "MS");
+    parser.process(app);
+    if (!parser.positionalArguments().isEmpty()) {
+        Fail(QStringLiteral("argumento inesperado: %1").arg(parser.positionalArguments().first()));
+    }
+
+    // The link reads its ports from these.
+    const std::pair<const char *, const char *> portOptions[] = {
+        {"discovery-port", "MONITOR_DISCOVERY_PORT"},
+        {"discovery-port-count", "MONITOR_DISCOVERY_PORT_COUNT"},
+        {"session-port", "MONITOR_SESSION_PORT"}};
+    for (const auto &[name, variable] : portOptions) {
+        if (parser.isSet(QString::fromLatin1(name))) {
+            qputenv(variable,
+                    QByteArray::number(IntegerOption(parser, QString::fromLatin1(name), 0)));
+        }
+    }
+
+    TSimOptions options;
+    options.ManagerName = parser.value(QStringLiteral("name"));
+    options.DisplayName = parser.value(QStringLiteral("display-name"));
+    options.Database1 = parser.value(QStringLiteral("database1"));
+    options.Database2 = parser.value(QStringLiteral("database2"));
+    for (const QString &field : {options.DisplayName, options.Database1, options.Database2}) {
+        if (field.contains(u';')) {
+            Fail(QStringLiteral("os textos anunciados não podem conter \";\"."));
+        }
+    }
+    options.Password = PairingPassword(parser);
+    QString error;
+    if (parser.isSet(QStringLiteral("equipment"))) {
+        options.EquipmentFile = parser.value(QStringLiteral("equipment"));
+        const std::optional<QList<TSimEquipment>> equipment =
+            TSimEquipmentSet::Load(options.EquipmentFile, error);
+        if (!equipment) {
+            Fail(error);
+        }
+        options.Equipment = *equipment;
+    } else {
+        options.Equipment =
+            TSimEquipmentSet::Generate(IntegerOption(parser, QStringLiteral("generate"), 0));
+    }
+    if (parser.isSet(QStringLiteral("keys"))) {
+        const std::optional<TSimAccessKeys> keys =
+            TSimAccessKeys::Load(parser.value(QStringLiteral("keys")), error);
+        if (!keys) {
+            Fail(error);
+        }
+        options.Keys = *keys;
+    }
+    bool rateOk = false;
+    options.LogRate = parser.value(QStringLiteral("log-rate")).toDouble(&rateOk);
+    if (!rateOk || options.LogRate < 0 || options.LogRate > 1e6) {
+        Fail(QStringLiteral("--log-rate espera um número de 0 a 1000000."));
+    }
+    options.LogLimit = IntegerOption(parser, QStringLiteral("log-limit"), 0);
+    options.FlapIntervalMs = IntegerOption(parser, QStringLiteral("flap-interval"), 0);
+    options.JournalPath = parser.value(QStringLiteral("journal"));
+    options.Faults.RefusePairing = parser.isSet(QStringLiteral("refuse-pairing"));
+    options.Faults.DropAcks = parser.isSet(QStringLiteral("drop-acks"));
+    options.Faults.StopHeartbeats = parser.isSet(QStringLiteral("stop-heartbeats"));
+    if (parser.isSet(QStringLiteral("ack-delay"))) {
+        options.Faults.AckDelayMs = IntegerOption(parser, QStringLiteral("ack-delay"), 0);
+    }
+
+    TManagerSimulator simulator(options);
+    if (!simulator.Start(error)) {
+        Fail(error);
+    }
+    if (!WatchSignals(&app, [&simulator] {
+            QTextStream(stdout) << "Encerrando: avisando os monitores conectados." << Qt::endl;
+            simulator.Stop();
+            QCoreApplication::quit();
+        })) {
+        Fail(QStringLiteral("Não foi possível tratar os sinais de término."));
+    }
+    if (parser.isSet(QStringLiteral("abort-after"))) {
+        QTimer::singleShot(IntegerOption(parser, QStringLiteral("abort-after"), 0), &simulator,
+                           [&simulator] { simulator.Manager()->AbortSessions(); });
+    }
+    if (parser.isSet(QStringLiteral("malformed-after"))) {
+        QTimer::singleShot(IntegerOption(parser, QStringLiteral("malformed-after"), 0), &simulator,
+                           [&simulator] { simulator.Manager()->SendMalformedFrame(); });
+    }
+
+    // One line once the link listens, for scripts and tests that start us.
+    QTextStream(stdout) << "Gerente pronto: " << options.ManagerName << " "
+                        << simulator.Manager()->Identifier() << ", " << options.Equipment.size()
+                        << " equipamentos, sessões na porta " << simulator.Manager()->SessionPort()
+                        << ", descoberta na porta " << simulator.Manager()->DiscoveryPort()
+                        << Qt::endl;
+    return app.exec();
+}

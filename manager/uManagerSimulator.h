@@ -1,0 +1,120 @@
+#pragma once
+
+#include "link/uTethering.h"
+#include "uSimModel.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+// How one simulator runs; everything a command line or a test can choose.
+struct TSimOptions {
+    QString ManagerName = ManagerNames::Manager; // another name poses as a foreign manager
+    QString DisplayName = QStringLiteral("Zelvora Simulador");
+    QString Database1 = QStringLiteral("SQLite");
+    QString Database2 = QStringLiteral("zelvora-sim");
+    QString Password; // pairing password
+    QList<TSimEquipment> Equipment;
+    QString EquipmentFile; // reread by "UpdateEquipments" when set
+    TSimAccessKeys Keys;
+    double LogRate = 1.0;   // published log records per second; 0 publishes none
+    qint64 LogLimit = 0;    // stop after that many generated records; 0 never stops
+    int FlapIntervalMs = 0; // one turnstile changes state that often; 0 never
+    QString JournalPath;    // JSON lines of what arrived
+    TTetheringFaults Faults;
+};
+
+// One request as the simulator saw it. The access key never appears: its tag stands in.
+struct TSimJournalEntry {
+    QDateTime At;
+    QString Command;
+    QString Payload;
+    QString Outcome; // "respondido", "aplicado", or "recusado: <motivo>" / "ignorado: <motivo>"
+
+    QByteArray JsonLine() const;
+};
+
+// A Zelvora turnstile manager in miniature: the manager side of the link and of every message,
+// simulated equipment, published logs and counts, access decided from a key file.
+class TManagerSimulator : public QObject {
+    Q_OBJECT
+public:
+    explicit TManagerSimulator(TSimOptions AOptions, QObject *AParent = nullptr);
+    ~TManagerSimulator() override;
+
+    // Opens the journal and starts the link; false with AError when it cannot run.
+    bool Start(QString &AError);
+    // Announces the shutdown to every peer and stops.
+    void Stop();
+
+    TTetheringManager *Manager() const { return FManager; }
+    TTetheringAppProfile *CommandProfile() const { return FCommand; }
+    const QList<TSimEquipment> &Equipment() const { return FEquipment; }
+    const TSimConfig &Config() const { return FConfig; }
+    const QList<TSimJournalEntry> &Journal() const { return FJournal; }
+    qint64 PublishedLogRecords() const { return FPublished; }
+
+    // Publishes one log record for AName (a managed turnstile's name).
+    void PublishLog(const QString &AName, const QString &AText);
+    void SetOnline(const QString &AHardwareId, bool AOnline);
+
+Q_SIGNALS:
+    void RequestHandled(const TSimJournalEntry &AEntry);
+
+private:
+    struct TOutcome {
+        QString Text;
+        bool Refused = false;
+    };
+
+    void ResourceReceived(const TRemoteResource &AResource);
+    TOutcome Handle(const QString &ACommand, const TRequestPayload &APayload);
+    TOutcome Reply(const QString &AProfileId, const QString &AReply, const QString &AValue);
+    TOutcome AnswerPermissions(const TRequestPayload &APayload);
+    bool CommandsAllowed() const;
+    TOutcome RunCommand(const QString &ACommand, const QString &AArgument);
+    TOutcome ApplyConfig(const QString &AText);
+    TOutcome UpdateEquipments();
+    TOutcome ForEquipment(const QString &AHardwareId, bool AAllowAll,
+                          const std::function<void(TSimEquipment &)> &AWork);
+    TSimEquipment *Find(const QString &AHardwareId);
+    QString RedactedPayload(const QString &ACommand, const QString &APayload) const;
+    void Record(const QString &ACommand, const QString &APayload, const TOutcome &AOutcome);
+
+    void PublishCounts();
+    void PublishConfig();
+    void ApplyTimers();
+    void PublishDueLogs();
+    void Flap();
+    quint32 NextRandom();
+    void ReconnectOffline();
+    void RegisterBiometrics();
+    QString Advertisement() const;
+
+    TSimOptions FOptions;
+    QList<TSimEquipment> FEquipment;
+    TSimConfig FConfig;
+    TTetheringManager *FManager;
+    TTetheringAppProfile *FCommand;
+    TLocalResource *FLogList;
+    TLocalResource *FConfigResource;
+    TLocalResource *FCounts;
+    // Mode each monitor profile obtained with its key, by profile identifier.
+    QHash<QString, TAccessMode> FProfileModes;
+    QList<TSimJournalEntry> FJournal;
+    std::unique_ptr<QFile> FJournalFile;
+
+    QTimer FLogTimer;
+    QElapsedTimer FLogClock;
+    qint64 FPublished = 0; // every log record, generated or caused by a command
+    qint64 FLogTicks = 0;  // records due so far at the chosen rate
+    qint64 FGenerated = 0; // records published for the rate
+    QTimer FFlapTimer;
+    QTimer FReconnectTimer;
+    QTimer FBiometricsTimer;
+    quint32 FRandom = 12345; // deterministic, so runs repeat
+};

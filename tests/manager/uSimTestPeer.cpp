@@ -1,0 +1,82 @@
+#include "uSimTestPeer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+TSimTestMonitor::TSimTestMonitor() {
+    Manager.Text = QStringLiteral("monitorManager");
+    Manager.Password = QStringLiteral("{5C1E6F02-7D94-4B3A-9E61-0F2D8C4A7B19}");
+    Manager.OnRequestManagerPassword = [](QObject *, const QString &, QString &APassword) {
+        APassword = QStringLiteral("{A7E3D614-2B8C-4F9E-8D07-5E1B3C96F240}");
+    };
+    Manager.OnRemoteManagerShutdown = [this](QObject *, const QString &AIdentifier) {
+        Shutdowns.append(AIdentifier);
+    };
+    Profile.Text = QStringLiteral("monitorCommand");
+    Profile.Group = ManagerNames::ProfileGroup;
+    const auto record = [this](QStringList &AList, const QString &AName) {
+        Profile.AddResource(AName, rkMirror)->OnResourceReceived =
+            [&AList](QObject *, const TRemoteResource &AResource) {
+                AList.append(AResource.AsString());
+            };
+    };
+    record(Logs, ManagerResources::LogList);
+    record(Counts, ManagerResources::EquipmentCounts);
+    record(Configs, ManagerResources::EquipmentManagerConfig);
+    Profile.OnResourceReceived = [this](QObject *, const TRemoteResource &AResource) {
+        Replies.append(AResource);
+    };
+    Manager.SetEnabled(true);
+    Profile.SetEnabled(true);
+}
+
+bool TSimTestMonitor::PairAndConnect(const TTetheringManagerInfo &AManager) {
+    QSignalSpy profiles(&Manager, &TTetheringManager::EndProfilesDiscovery);
+    Manager.PairManager(AManager);
+    if (!profiles.wait(10000)) {
+        return false;
+    }
+    for (const TTetheringProfileInfo &profile : Manager.RemoteProfiles()) {
+        if (profile.ManagerIdentifier == AManager.ManagerIdentifier &&
+            profile.ProfileText == ManagerNames::CommandProfile) {
+            return Profile.Connect(profile);
+        }
+    }
+    return false;
+}
+
+TTetheringProfileInfo TSimTestMonitor::Command() const {
+    const QList<TTetheringProfileInfo> connected = Profile.ConnectedProfiles();
+    return connected.isEmpty() ? TTetheringProfileInfo() : connected.first();
+}
+
+bool TSimTestMonitor::Send(const TManagerRequest &ARequest) {
+    return Profile.SendStream(Command(), ARequest.Command, ARequest.Stream());
+}
+
+QString TSimTestMonitor::WaitForReply(const QString &AReply, int ATimeoutMs) {
+    const auto take = [this, &AReply](QString &AText) {
+        for (qsizetype i = 0; i < Replies.size(); ++i) {
+            if (Replies.at(i).Hint == AReply) {
+                AText = Replies.takeAt(i).AsString();
+                return true;
+            }
+        }
+        return false;
+    };
+    QString text;
+    if (!QTest::qWaitFor([&] { return take(text); }, ATimeoutMs)) {
+        return {};
+    }
+    return text;
+}
+
+TTetheringManagerInfo FindByDisplayName(const QList<TTetheringManagerInfo> &AManagers,
+                                        const QString &ADisplayName) {
+    for (const TTetheringManagerInfo &manager : AManagers) {
+        if (TManagerAdvertisement::Parse(manager.ManagerText).DisplayName == ADisplayName) {
+            return manager;
+        }
+    }
+    return {};
+}

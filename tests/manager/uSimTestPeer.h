@@ -1,0 +1,34 @@
+#pragma once
+
+#include "link/uTethering.h"
+#include "protocol/uManagerProtocol.h"
+
+#include <QList>
+#include <QString>
+
+// The monitor's side of the link, as a test drives it: a manager and the command profile with
+// the three mirror resources, recording every value that arrives.
+class TSimTestMonitor {
+public:
+    TSimTestMonitor();
+
+    // Pairs with AManager and connects to its command profile; false when either step fails.
+    bool PairAndConnect(const TTetheringManagerInfo &AManager);
+    // The connected command profile of the manager (the first connected one).
+    TTetheringProfileInfo Command() const;
+    bool Send(const TManagerRequest &ARequest);
+    // Waits for the next reply named AReply and returns its text; a null text when none came.
+    QString WaitForReply(const QString &AReply, int ATimeoutMs = 10000);
+
+    TTetheringManager Manager;
+    TTetheringAppProfile Profile{&Manager};
+    QList<TRemoteResource> Replies;
+    QStringList Logs;
+    QStringList Counts;
+    QStringList Configs;
+    QStringList Shutdowns;
+};
+
+// A record of the manager list that discovery delivered, by its advertised display name.
+TTetheringManagerInfo FindByDisplayName(const QList<TTetheringManagerInfo> &AManagers,
+                                        const QString &ADisplayName);
