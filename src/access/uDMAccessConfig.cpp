@@ -19,13 +19,45 @@ bool FitsCipher(const QString &AText) {
     return std::all_of(AText.cbegin(), AText.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
 
+// The operator's reading of SQLite's primary result code; the driver's own English text follows
+// it for whoever has to dig deeper.
+QString DatabaseErrorCause(const QSqlError &AError) {
+    switch (AError.nativeErrorCode().toInt() & 0xFF) {
+    case 3: // SQLITE_PERM
+    case 8: // SQLITE_READONLY
+        return QStringLiteral("o arquivo ou a pasta não permite gravação");
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("o banco está em uso por outro programa");
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("erro de leitura ou gravação no disco");
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("o arquivo está danificado ou não é um banco de dados");
+    case 13: // SQLITE_FULL
+        return QStringLiteral("o disco está cheio");
+    case 14: // SQLITE_CANTOPEN
+        return QStringLiteral(
+            "o arquivo não pôde ser aberto nem criado; verifique se a pasta existe e permite "
+            "gravação");
+    default:
+        return QStringLiteral("erro do banco de dados");
+    }
+}
+
 } // namespace
 
 TDMAccessConfig::TDMAccessConfig(QObject *AOwner)
     : QObject(AOwner)
     , FConnectionName(
           QStringLiteral("connectionMonitor-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)) {
-    DataModuleCreate();
+    try {
+        DataModuleCreate();
+    } catch (...) {
+        // No destructor runs after a throwing constructor: release the named connection here.
+        DataModuleDestroy();
+        throw;
+    }
 }
 
 TDMAccessConfig::~TDMAccessConfig() {
@@ -51,7 +83,7 @@ void TDMAccessConfig::DataModuleCreate() {
     connectionMonitor = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnectionName);
     connectionMonitor.setDatabaseName(DatabaseFileName());
     if (!connectionMonitor.open()) {
-        RaiseDatabaseError(QStringLiteral("abrir"), connectionMonitor.lastError().text());
+        RaiseDatabaseError(QStringLiteral("abrir o"), connectionMonitor.lastError());
     }
     connectionMonitorAfterConnect();
     qryMONITOR_ACCESS_CONFIG = QSqlQuery(connectionMonitor);
@@ -61,9 +93,9 @@ void TDMAccessConfig::connectionMonitorAfterConnect() {
     QSqlQuery create(connectionMonitor);
     if (!create.exec(
             QStringLiteral("CREATE TABLE IF NOT EXISTS MONITOR_ACCESS_CONFIG (access_key TEXT)"))) {
-        const QString detail = create.lastError().text();
+        const QSqlError error = create.lastError();
         connectionMonitor.close();
-        RaiseDatabaseError(QStringLiteral("abrir"), detail);
+        RaiseDatabaseError(QStringLiteral("abrir o"), error);
     }
 }
 
@@ -76,10 +108,11 @@ void TDMAccessConfig::DataModuleDestroy() {
     QSqlDatabase::removeDatabase(FConnectionName);
 }
 
-void TDMAccessConfig::RaiseDatabaseError(const QString &AAction, const QString &ADetail) const {
+void TDMAccessConfig::RaiseDatabaseError(const QString &AAction, const QSqlError &AError) const {
     throw EDatabaseError(
-        QStringLiteral("Não foi possível %1 o banco de configuração \"%2\": %3")
-            .arg(AAction, QDir::toNativeSeparators(DatabaseFileName()), ADetail.trimmed()));
+        QStringLiteral("Não foi possível %1 banco de configuração \"%2\": %3. (%4)")
+            .arg(AAction, QDir::toNativeSeparators(DatabaseFileName()), DatabaseErrorCause(AError),
+                 AError.text().trimmed()));
 }
 
 void TDMAccessConfig::SaveMONITOR_ACCESS_CONFIG(const QString &AAccessKey) {
@@ -97,7 +130,7 @@ void TDMAccessConfig::SaveMONITOR_ACCESS_CONFIG(const QString &AAccessKey) {
 
     QSqlQuery &query = qryMONITOR_ACCESS_CONFIG;
     if (!query.exec(SelectStatement)) {
-        RaiseDatabaseError(QStringLiteral("ler"), query.lastError().text());
+        RaiseDatabaseError(QStringLiteral("ler o"), query.lastError());
     }
     const bool hasRow = query.next();
     const QVariant rowId = hasRow ? query.value(0) : QVariant();
@@ -114,7 +147,7 @@ void TDMAccessConfig::SaveMONITOR_ACCESS_CONFIG(const QString &AAccessKey) {
         write.addBindValue(value.isNull() ? QStringLiteral("") : value);
     }
     if (!write.exec()) {
-        RaiseDatabaseError(QStringLiteral("gravar a chave de acesso no"), write.lastError().text());
+        RaiseDatabaseError(QStringLiteral("gravar a chave de acesso no"), write.lastError());
     }
 }
 
@@ -125,7 +158,7 @@ QString TDMAccessConfig::ReadStoredAccessKey() {
     QSqlQuery &query = qryMONITOR_ACCESS_CONFIG;
     query.finish();
     if (!query.exec(SelectStatement)) {
-        RaiseDatabaseError(QStringLiteral("ler"), query.lastError().text());
+        RaiseDatabaseError(QStringLiteral("ler o"), query.lastError());
     }
     const QString stored = query.next() ? query.value(1).toString() : QString();
     query.finish();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 
@@ -34,7 +35,7 @@ private:
     void DataModuleCreate();
     void DataModuleDestroy();
     void connectionMonitorAfterConnect();
-    [[noreturn]] void RaiseDatabaseError(const QString &AAction, const QString &ADetail) const;
+    [[noreturn]] void RaiseDatabaseError(const QString &AAction, const QSqlError &AError) const;
 
     QSqlDatabase connectionMonitor;
     QSqlQuery qryMONITOR_ACCESS_CONFIG;
