@@ -4,6 +4,7 @@
 #include "common/uErrors.h"
 #include "dialogs/uDialogServices.h"
 #include "monitor/uMonitorCatraca.h"
+#include "resources/uResources.h"
 
 #include <QCommandLineParser>
 
@@ -18,6 +19,8 @@ int main(int argc, char *argv[]) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.process(application);
+    // Without the bundled font the windows use the system's; that is no reason to stop.
+    LoadApplicationFonts();
 
     frmAuthentication = new TfrmAuthentication();
     application.SetMainForm(frmAuthentication);

@@ -1,0 +1,282 @@
+#include "MonitorFixture.h"
+
+#include "widgets/uAniIndicator.h"
+#include "widgets/uCalloutPopup.h"
+#include "widgets/uRectangle.h"
+
+// Finding managers, pairing, access modes and the link going away, against simulators and a
+// stand-in manager on loopback.
+class TestMonitorConnection : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void discoveryListsOnlyZelvoraManagers();
+    void noZelvoraManagerWarns();
+    void shortAdvertisementLeavesEmptyPlaces();
+    void pairingAsksForThePermissionsOfTheKey();
+    void accessModes_data();
+    void accessModes();
+    void logModeThenAdmin();
+    void noneDisconnectsHalfASecondLater();
+    void lateDisconnectAfterCloseTouchesNothing();
+    void shutdownOfOtherManagersChangesNothing();
+    void statusGlyphReconnectsOnlyWhenOffline();
+    void rediscoveryWhileOnlineTearsDown();
+    void sairTearsTheLinkDown();
+};
+
+void TestMonitorConnection::discoveryListsOnlyZelvoraManagers() {
+    TMonitorFixture fixture;
+    TSimOptions first = TMonitorFixture::DefaultOptions();
+    first.DisplayName = QStringLiteral("Portaria Central");
+    fixture.StartSimulator(first);
+    TSimOptions second = TMonitorFixture::DefaultOptions();
+    second.DisplayName = QStringLiteral("Bloco B");
+    second.Database2 = QStringLiteral("acesso-b");
+    second.Equipment.removeLast();
+    TManagerSimulator *b = fixture.StartSimulator(second);
+    TSimOptions foreign = TMonitorFixture::DefaultOptions();
+    foreign.ManagerName = QStringLiteral("outroServiceManager");
+    foreign.DisplayName = QStringLiteral("Outro Produto");
+    fixture.StartSimulator(foreign);
+
+    fixture.Open(AdminKey);
+    QCOMPARE(fixture.ActiveMainTab(), fixture.Find<QWidget>("TabItemSelecionarServerManager"));
+    auto *list = fixture.Find<TListView>("ListViewManagers");
+    QCOMPARE(list->Count(), 2);
+    QCOMPARE(fixture.RowOf(list, "txtManagerText", "Outro Produto"), -1);
+    const int row = fixture.RowOf(list, "txtManagerText", "Bloco B");
+    QVERIFY(row >= 0);
+    const TListViewItem &item = list->Item(row);
+    QCOMPARE(item.Text("txtManagerIdentifier"), b->Manager()->Identifier());
+    QCOMPARE(item.Text("txtIpPorta"),
+             QStringLiteral("127.0.0.1:%1").arg(b->Manager()->SessionPort()));
+    QCOMPARE(item.Text("txtQtdEquipamentosGerenciados"),
+             QStringLiteral("Gerenciando 2 equipamento(s)"));
+    QCOMPARE(item.Text("txtDatabaseInfo"), QStringLiteral("Banco SQLite - acesso-b"));
+    QCOMPARE(item.ImageIndex("imgStatus"), 2);
+    QVERIFY(fixture.Banners().isEmpty());
+}
+
+void TestMonitorConnection::noZelvoraManagerWarns() {
+    TMonitorFixture fixture;
+    TSimOptions foreign = TMonitorFixture::DefaultOptions();
+    foreign.ManagerName = QStringLiteral("outroServiceManager");
+    fixture.StartSimulator(foreign);
+    fixture.Open(AdminKey);
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.HasBanner("Não foram encontrados gerentes de catracas online"),
+                             10000);
+    QCOMPARE(fixture.ActiveMainTab(), fixture.MainPage());
+    QVERIFY(!fixture.Find<QWidget>("LayoutAniIndicatorConectar")->isVisible());
+    QCOMPARE(fixture.StatusImage(), 5);
+}
+
+void TestMonitorConnection::shortAdvertisementLeavesEmptyPlaces() {
+    TMonitorFixture fixture;
+    TFakeManager manager(QStringLiteral("Só o nome"));
+    fixture.Open(AdminKey);
+    auto *list = fixture.Find<TListView>("ListViewManagers");
+    QCOMPARE(list->Count(), 1);
+    const TListViewItem &item = list->Item(0);
+    QCOMPARE(item.Text("txtManagerText"), QStringLiteral("Só o nome"));
+    QCOMPARE(item.Text("txtQtdEquipamentosGerenciados"),
+             QStringLiteral("Gerenciando  equipamento(s)"));
+    QCOMPARE(item.Text("txtDatabaseInfo"), QStringLiteral("Banco  - "));
+}
+
+void TestMonitorConnection::pairingAsksForThePermissionsOfTheKey() {
+    TMonitorFixture fixture;
+    TFakeManager manager(QStringLiteral("Gerente Falso;1;SQLite;teste"));
+    manager.Replies.insert(ManagerCommands::GetAccessKeyPermissions, QStringLiteral("ADMIN"));
+    // A key holding the separator travels as it is.
+    fixture.Connect(AdminKey, QStringLiteral("Gerente Falso"));
+    QTRY_VERIFY(fixture.HasBanner("Modo de acesso: Administrador"));
+    QVERIFY(fixture.HasBanner("Gerente de catracas pareado com sucesso"));
+    QCOMPARE(fixture.Find<QWidget>("layoutGerenteStatus")->toolTip(),
+             QStringLiteral("Gerente online"));
+    QCOMPARE(fixture.ActiveMainTab(), fixture.MainPage());
+    QCOMPARE(manager.Received,
+             QStringList{QStringLiteral("GetAccessKeyPermissions PROFILEID_MESSAGE#%1#%2")
+                             .arg(fixture.Window->monitorCommand()->Identifier(), AdminKey)});
+}
+
+void TestMonitorConnection::accessModes_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("banner");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("manage");
+    QTest::newRow("ADMIN") << AdminKey << "Modo de acesso: Administrador"
+                           << "Administrador" << true;
+    QTest::newRow("LOG") << LogKey << "Modo de acesso: Logs"
+                         << "Somente logs" << false;
+}
+
+void TestMonitorConnection::accessModes() {
+    QFETCH(QString, key);
+    QFETCH(QString, banner);
+    QFETCH(QString, mode);
+    QFETCH(bool, manage);
+    TMonitorFixture fixture;
+    TManagerSimulator *simulator = fixture.StartSimulator();
+    fixture.Connect(key);
+    QTRY_VERIFY(fixture.HasBanner(banner));
+    QCOMPARE(fixture.Find<QLabel>("lblModoAcesso")->text(), mode);
+    QCOMPARE(fixture.Find<QWidget>("TabItemGerenciarCatracas")->isEnabled(), manage);
+    QCOMPARE(fixture.Find<QTabWidget>("TabControlMonitor")->isTabEnabled(1), manage);
+    QCOMPARE(simulator->Journal().size(), 1);
+    QCOMPARE(simulator->Journal().first().Command, ManagerCommands::GetAccessKeyPermissions);
+    QCOMPARE(simulator->Journal().first().Outcome,
+             QStringLiteral("respondido: ") + QString::fromLatin1(QTest::currentDataTag()));
+}
+
+void TestMonitorConnection::logModeThenAdmin() {
+    TMonitorFixture fixture;
+    TFakeManager manager(QStringLiteral("Gerente Falso;1;SQLite;teste"));
+    manager.Replies.insert(ManagerCommands::GetAccessKeyPermissions, QStringLiteral("LOG"));
+    fixture.Connect(LogKey, QStringLiteral("Gerente Falso"));
+    auto *tabs = fixture.Find<QTabWidget>("TabControlMonitor");
+    QTRY_VERIFY(!tabs->isTabEnabled(1));
+
+    // A word in lower case, or any other word, changes nothing.
+    for (const QString &word : {QStringLiteral("admin"), QStringLiteral("Admin "), QString()}) {
+        fixture.Window->ConfigureAccessKeyPermissions(word);
+    }
+    QVERIFY(!tabs->isTabEnabled(1));
+    QCOMPARE(fixture.Find<QLabel>("lblModoAcesso")->text(), QStringLiteral("Somente logs"));
+    QCOMPARE(fixture.Banners().count(QStringLiteral("Modo de acesso: Logs")), 1);
+
+    // A reconnection alone leaves the tab as it was; a later "ADMIN" opens it.
+    manager.Replies.insert(ManagerCommands::GetAccessKeyPermissions, QStringLiteral("ADMIN "));
+    fixture.Window->txtTrocarServidorGerenteClick();
+    fixture.WaitForPicker();
+    fixture.PickManager(QStringLiteral("Gerente Falso"));
+    QTRY_COMPARE(manager.Received.size(), 2);
+    QTest::qWait(200);
+    QVERIFY(!tabs->isTabEnabled(1));
+    fixture.Window->ConfigureAccessKeyPermissions(QStringLiteral("ADMIN"));
+    QVERIFY(tabs->isTabEnabled(1));
+    QCOMPARE(fixture.Find<QLabel>("lblModoAcesso")->text(), QStringLiteral("Administrador"));
+}
+
+void TestMonitorConnection::noneDisconnectsHalfASecondLater() {
+    TMonitorFixture fixture;
+    TManagerSimulator *simulator = fixture.StartSimulator();
+    fixture.Connect(NoneKey);
+    QTRY_VERIFY(fixture.HasBanner("Chave de acesso sem permissões nesse servidor"));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(fixture.StatusImage(), 4);
+    QVERIFY(!fixture.HasBanner("Você foi desconectado"));
+    QTRY_VERIFY(fixture.HasBanner("Você foi desconectado"));
+    QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(fixture.StatusImage(), 5);
+    QVERIFY(fixture.Window->monitorCommand()->ConnectedProfiles().isEmpty());
+    QVERIFY(fixture.Window->monitorManager()->PairedManagers().isEmpty());
+    QTRY_VERIFY(simulator->CommandProfile()->ConnectedRemoteProfiles().isEmpty());
+}
+
+void TestMonitorConnection::lateDisconnectAfterCloseTouchesNothing() {
+    TMonitorFixture fixture;
+    fixture.StartSimulator();
+    fixture.Connect(NoneKey);
+    QTRY_VERIFY(fixture.HasBanner("Chave de acesso sem permissões nesse servidor"));
+    // Closed and shown again before the half second is over: the late work belongs to the
+    // earlier showing and must not reach the new one's banners.
+    fixture.Window->close();
+    QVERIFY(fixture.Window->Notifications() == nullptr);
+    fixture.Window->show();
+    QTest::qWait(900);
+    QVERIFY(!fixture.HasBanner("Você foi desconectado"));
+}
+
+void TestMonitorConnection::shutdownOfOtherManagersChangesNothing() {
+    TMonitorFixture fixture;
+    TSimOptions mine = TMonitorFixture::DefaultOptions();
+    mine.DisplayName = QStringLiteral("Meu Gerente");
+    TManagerSimulator *chosen = fixture.StartSimulator(mine);
+    TManagerSimulator *other = fixture.StartSimulator();
+    fixture.Connect(AdminKey, QStringLiteral("Meu Gerente"));
+    chosen->PublishLog(QStringLiteral("Catraca Norte"), QStringLiteral("Acesso liberado"));
+    auto *memo = fixture.Find<TLogMemo>("Memo1");
+    QTRY_COMPARE(memo->LineCount(), 1);
+    fixture.OpenTab(1);
+    QTRY_COMPARE(fixture.ActiveMonitorTab(), fixture.Find<QWidget>("TabItemGerenciarCatracas"));
+
+    other->Stop();
+    QTest::qWait(500);
+    QCOMPARE(fixture.StatusImage(), 4);
+    QVERIFY(!fixture.HasBanner("Servidor remoto foi desconectado"));
+
+    chosen->Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.HasBanner("Servidor remoto foi desconectado"), 5000);
+    QCOMPARE(fixture.StatusImage(), 5);
+    QCOMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), QStringLiteral("0 online"));
+    QCOMPARE(fixture.Find<QLabel>("lblQtdeOffline")->text(), QStringLiteral("0 offline"));
+    QCOMPARE(fixture.Find<QLabel>("lblModoAcesso")->text(), QStringLiteral("Sem acesso"));
+    QTRY_COMPARE(fixture.ActiveMonitorTab(), fixture.Find<QWidget>("TabItemLogs"));
+    QCOMPARE(memo->Lines(), QStringList{QStringLiteral("Acesso liberado")});
+}
+
+void TestMonitorConnection::statusGlyphReconnectsOnlyWhenOffline() {
+    TMonitorFixture fixture;
+    TManagerSimulator *simulator = fixture.StartSimulator();
+    fixture.Connect(AdminKey);
+    auto *busy = fixture.Find<QWidget>("LayoutAniIndicatorConectar");
+    fixture.Click("layoutGerenteStatus");
+    QVERIFY(!busy->isVisible());
+    QTest::qWait(300);
+    QCOMPARE(fixture.StatusImage(), 4);
+    QCOMPARE(simulator->Journal().size(), 1);
+
+    fixture.Window->DisconnectFromManager();
+    QCOMPARE(fixture.StatusImage(), 5);
+    fixture.Click("layoutGerenteStatus");
+    QVERIFY(busy->isVisible());
+    QVERIFY(fixture.Find<TAniIndicator>("AniIndicator1")->isVisible());
+    fixture.WaitForPicker();
+    QVERIFY(!busy->isVisible());
+    fixture.PickManager(QStringLiteral("Zelvora Simulador"));
+    QTRY_COMPARE(fixture.StatusImage(), 4);
+    QTRY_COMPARE(simulator->Journal().size(), 2);
+}
+
+void TestMonitorConnection::rediscoveryWhileOnlineTearsDown() {
+    TMonitorFixture fixture;
+    TManagerSimulator *simulator = fixture.StartSimulator();
+    fixture.Connect(AdminKey);
+    simulator->PublishLog(QStringLiteral("Catraca Norte"), QStringLiteral("Acesso liberado"));
+    auto *memo = fixture.Find<TLogMemo>("Memo1");
+    QTRY_COMPARE(memo->LineCount(), 1);
+    QTRY_COMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), QStringLiteral("2 online"));
+
+    fixture.Click("LayoutMaisOpcoes");
+    auto *popup = fixture.Find<TCalloutPopup>("PopupMaisOpcoes");
+    QTRY_VERIFY(popup->IsOpen());
+    fixture.Click("txtTrocarServidorGerente");
+    QVERIFY(!popup->IsOpen());
+    QCOMPARE(memo->LineCount(), 0);
+    QCOMPARE(fixture.StatusImage(), 5);
+    QCOMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), QStringLiteral("0 online"));
+    QCOMPARE(fixture.Find<QLabel>("lblModoAcesso")->text(), QStringLiteral("Sem acesso"));
+    QVERIFY(fixture.Window->monitorManager()->PairedManagers().isEmpty());
+    QTRY_VERIFY(simulator->CommandProfile()->ConnectedRemoteProfiles().isEmpty());
+    fixture.WaitForPicker();
+    QCOMPARE(fixture.Find<TListView>("ListViewManagers")->Count(), 1);
+}
+
+void TestMonitorConnection::sairTearsTheLinkDown() {
+    TMonitorFixture fixture;
+    TManagerSimulator *simulator = fixture.StartSimulator();
+    fixture.Connect(AdminKey);
+    QTRY_COMPARE(simulator->CommandProfile()->ConnectedRemoteProfiles().size(), 1);
+    fixture.Click("LayoutMaisOpcoes");
+    QTRY_VERIFY(fixture.Find<TCalloutPopup>("PopupMaisOpcoes")->IsOpen());
+    fixture.Click("txtSair");
+    QVERIFY(!fixture.Window->isVisible());
+    QVERIFY(!fixture.Window->monitorManager()->Enabled());
+    QVERIFY(TMonitorApplication::Instance()->Terminated());
+    QTRY_VERIFY(simulator->CommandProfile()->ConnectedRemoteProfiles().isEmpty());
+}
+
+MONITOR_TEST_MAIN(TestMonitorConnection)
+#include "tst_monitorconnection.moc"
