@@ -1,6 +1,7 @@
 // zelvora-manager-sim: a reference Zelvora turnstile manager on the tethering link.
 #include "common/uMonitorSettings.h"
 #include "uManagerSimulator.h"
+#include "uSimQrCodes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -119,6 +120,10 @@ int main(int argc, char *argv[]) {
            "MS", "0");
     option("journal", "Grava cada pedido recebido (linhas JSON, sem a chave de acesso).",
            "arquivo");
+    option("write-qr",
+           "Grava na PASTA um BMP com o QR code de cada chave de --keys (<modo>.bmp) e segue "
+           "em execução.",
+           "pasta");
     option("password-file", "Lê a senha de pareamento deste arquivo.", "arquivo");
     option("discovery-port", "Primeira porta UDP de descoberta.", "porta");
     option("discovery-port-count", "Quantas portas de descoberta tentar.", "N");
@@ -182,6 +187,21 @@ int main(int argc, char *argv[]) {
         }
         options.Keys = *keys;
     }
+    QStringList qrCodes;
+    if (parser.isSet(QStringLiteral("write-qr"))) {
+        if (!parser.isSet(QStringLiteral("keys"))) {
+            Fail(QStringLiteral("--write-qr precisa de --keys."));
+        }
+        const std::optional<QList<TSimKeyEntry>> entries =
+            TSimAccessKeys::ReadEntries(parser.value(QStringLiteral("keys")), error);
+        const std::optional<QStringList> written =
+            entries ? WriteKeyQrCodes(*entries, parser.value(QStringLiteral("write-qr")), error)
+                    : std::nullopt;
+        if (!written) {
+            Fail(error);
+        }
+        qrCodes = *written;
+    }
     bool rateOk = false;
     options.LogRate = parser.value(QStringLiteral("log-rate")).toDouble(&rateOk);
     if (!rateOk || options.LogRate < 0 || options.LogRate > 1e6) {
@@ -217,6 +237,9 @@ int main(int argc, char *argv[]) {
                            [&simulator] { simulator.Manager()->SendMalformedFrame(); });
     }
 
+    for (const QString &path : std::as_const(qrCodes)) {
+        QTextStream(stdout) << "QR code gravado: " << path << Qt::endl;
+    }
     // One line once the link listens, for scripts and tests that start us.
     QTextStream(stdout) << "Gerente pronto: " << options.ManagerName << " "
                         << simulator.Manager()->Identifier() << ", " << options.Equipment.size()

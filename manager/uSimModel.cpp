@@ -139,7 +139,8 @@ bool TSimEquipmentSet::Validate(const QList<TSimEquipment> &AEquipment, QString 
     return true;
 }
 
-std::optional<TSimAccessKeys> TSimAccessKeys::Load(const QString &APath, QString &AError) {
+std::optional<QList<TSimKeyEntry>> TSimAccessKeys::ReadEntries(const QString &APath,
+                                                               QString &AError) {
     const std::optional<QJsonObject> root = ReadJsonObject(APath, AError);
     if (!root) {
         return std::nullopt;
@@ -149,7 +150,8 @@ std::optional<TSimAccessKeys> TSimAccessKeys::Load(const QString &APath, QString
         AError = QStringLiteral("%1: falta a lista \"keys\".").arg(APath);
         return std::nullopt;
     }
-    TSimAccessKeys keys;
+    QList<TSimKeyEntry> entries;
+    QSet<QString> seen;
     int number = 0;
     for (const QJsonValue &item : list.toArray()) {
         ++number;
@@ -165,11 +167,24 @@ std::optional<TSimAccessKeys> TSimAccessKeys::Load(const QString &APath, QString
                          .arg(number);
             return std::nullopt;
         }
-        if (keys.FModes.contains(Digest(key))) {
+        if (seen.contains(key)) {
             AError = QStringLiteral("%1: a chave nº %2 está repetida.").arg(APath).arg(number);
             return std::nullopt;
         }
-        keys.Add(key, *mode);
+        seen.insert(key);
+        entries.append({key, *mode});
+    }
+    return entries;
+}
+
+std::optional<TSimAccessKeys> TSimAccessKeys::Load(const QString &APath, QString &AError) {
+    const std::optional<QList<TSimKeyEntry>> entries = ReadEntries(APath, AError);
+    if (!entries) {
+        return std::nullopt;
+    }
+    TSimAccessKeys keys;
+    for (const TSimKeyEntry &entry : *entries) {
+        keys.Add(entry.Key, entry.Mode);
     }
     return keys;
 }

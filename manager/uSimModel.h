@@ -37,12 +37,20 @@ public:
     static bool Validate(const QList<TSimEquipment> &AEquipment, QString &AError);
 };
 
+// One line of a key file.
+struct TSimKeyEntry {
+    QString Key;
+    TAccessMode Mode;
+};
+
 // Access keys and the mode each gives. Keys are held only as their SHA-256, so nothing of them
 // is ever printed; unknown keys get "NONE".
 class TSimAccessKeys {
 public:
     // {"keys": [{"key": "...", "mode": "ADMIN" | "LOG" | "NONE"}, ...]}
     static std::optional<TSimAccessKeys> Load(const QString &APath, QString &AError);
+    // The same file's keys in the clear, in file order, for the demo's QR codes only.
+    static std::optional<QList<TSimKeyEntry>> ReadEntries(const QString &APath, QString &AError);
     void Add(const QString &AKey, TAccessMode AMode);
     TAccessMode ModeOf(const QString &AKey) const;
     qsizetype Count() const { return FModes.size(); }

@@ -4,12 +4,15 @@
 #include "uManagerSimulator.h"
 #include "uSimTestPeer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUuid>
+#include <ZXing/ReadBarcode.h>
 #include <csignal>
 #include <memory>
 
@@ -164,6 +167,20 @@ private:
     QString FOutput;
     TTetheringManagerInfo FInfo;
 };
+
+// The text of the QR code in an image file, as the monitor's QR-code button reads it; a null
+// text when there is none.
+QString DecodeQrCode(const QString &APath) {
+    const QImage image = QImage(APath).convertToFormat(QImage::Format_Grayscale8);
+    if (image.isNull()) {
+        return {};
+    }
+    const ZXing::Result result =
+        ZXing::ReadBarcode({image.constBits(), image.width(), image.height(),
+                            ZXing::ImageFormat::Lum, int(image.bytesPerLine())},
+                           ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+    return result.isValid() ? QString::fromStdString(result.text()) : QString();
+}
 
 // Sets an environment variable for the life of the object.
 class TEnvironment {
@@ -613,6 +630,56 @@ private Q_SLOTS:
             QCOMPARE(child.Process().exitStatus(), QProcess::NormalExit);
             QCOMPARE(child.Process().exitCode(), 0);
             QVERIFY(child.Output().contains(QLatin1String("Encerrando")));
+        }
+    }
+
+    // The files the demo runs with, and keys beyond them: every QR code written reads back as
+    // its key, and the manager gives that key the mode the file is named after.
+    void qrCodesOfTheKeyFile_data() {
+        QTest::addColumn<QString>("keyFile"); // empty: the test writes its own
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("demo") << QStringLiteral(DEMO_FOLDER "/chaves.json")
+                              << QStringList{QStringLiteral("ADMIN.bmp"), QStringLiteral("LOG.bmp"),
+                                             QStringLiteral("NONE.bmp")};
+        QTest::newRow("text beyond Latin-1 and a repeated mode")
+            << QString()
+            << QStringList{QStringLiteral("ADMIN.bmp"), QStringLiteral("ADMIN-2.bmp"),
+                           QStringLiteral("LOG.bmp")};
+    }
+    void qrCodesOfTheKeyFile() {
+        QFETCH(QString, keyFile);
+        QFETCH(QStringList, files);
+        QTemporaryDir folder;
+        if (keyFile.isEmpty()) {
+            keyFile = folder.filePath(QStringLiteral("chaves.json"));
+            QFile file(keyFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(
+                R"({"keys": [{"key": "chave-ação#1 €", "mode": "ADMIN"},)"
+                R"({"key": "segunda", "mode": "ADMIN"}, {"key": "chave-de-logs", "mode": "LOG"}]})");
+        }
+        const QString qr = folder.filePath(QStringLiteral("qr"));
+        TSimProcess child({QStringLiteral("--equipment"),
+                           QStringLiteral(DEMO_FOLDER "/equipamentos.json"),
+                           QStringLiteral("--keys"), keyFile, QStringLiteral("--write-qr"), qr});
+        QVERIFY(child.WaitReady());
+        QStringList written = QDir(qr).entryList(QDir::Files);
+        written.sort();
+        QStringList expected = files;
+        expected.sort();
+        QCOMPARE(written, expected);
+
+        TSimTestMonitor monitor;
+        QVERIFY(monitor.PairAndConnect(child.Info()));
+        for (const QString &name : std::as_const(files)) {
+            const QString key = DecodeQrCode(QDir(qr).filePath(name));
+            QVERIFY2(!key.isEmpty(), qPrintable(name));
+            // Nothing the program printed gives a key away.
+            QVERIFY(!child.Output().contains(key));
+            QVERIFY(monitor.Send(
+                TManagerRequest::GetAccessKeyPermissions(monitor.Profile.Identifier(), key)));
+            QCOMPARE(monitor.WaitForReply(ManagerReplies::AccessKeyPermissions),
+                     name.section(QRegularExpression(QStringLiteral("[-.]")), 0, 0));
         }
     }
 
