@@ -2,6 +2,7 @@
 #include "dialogs/VEXA.FMX.DialogHelper.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -379,6 +380,37 @@ private Q_SLOTS:
             },
             true);
         QCOMPARE(results, (QList<QPair<TModalResult, QStringList>>{{expected, values}}));
+    }
+
+    // The picture of an input form in the documentation; it is also a check that a masked value
+    // never shows on screen.
+    void InputFormPicture() {
+        TDialogHelper::InputQuery(QStringLiteral("Entrar no gerente"),
+                                  {QStringLiteral("Usuário"), QStringLiteral("\x01Senha")},
+                                  {QStringLiteral("operador"), QStringLiteral("segredo")},
+                                  TInputCloseQueryProc(), false);
+        TDialogForm *form = OpenForm();
+        QVERIFY(form != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(form->FEdits.at(0)->displayText(), QStringLiteral("operador"));
+        QVERIFY(!form->FEdits.at(1)->displayText().contains(QStringLiteral("segredo")));
+        QCOMPARE(form->FEdits.at(1)->displayText().size(), 7);
+
+        const QImage shot = form->grab().toImage();
+        QCOMPARE(shot.size(), form->size() * shot.devicePixelRatio());
+        // Something is drawn in each edit box: the value or its mask.
+        for (const QLineEdit *edit : std::as_const(form->FEdits)) {
+            const QRect place(edit->mapTo(form, QPoint()), edit->size());
+            QSet<QRgb> colours;
+            for (int x = place.left(); x <= place.right(); ++x) {
+                colours.insert(shot.pixel(x, place.center().y()));
+            }
+            QVERIFY(colours.size() > 2);
+        }
+        const QString folder = qEnvironmentVariable("MONITOR_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            QVERIFY(shot.save(QDir(folder).filePath(QStringLiteral("dialog-input-form.png"))));
+        }
     }
 
     void InputQueryRejectsBadArrays_data() {
