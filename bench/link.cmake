@@ -1,0 +1,3 @@
+# The tethering link against a bare TLS-PSK socket carrying the same frames.
+add_executable(link_throughput ${CMAKE_CURRENT_LIST_DIR}/link_throughput.cpp)
+target_link_libraries(link_throughput PRIVATE monitor_link Qt6::Network)
