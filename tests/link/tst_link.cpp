@@ -540,9 +540,10 @@ Vpcm6T1gXqmdCZjot0TBVI/7Zkv+I0Hea0VW37mafCPwfKQrJ8sb4cSv
         TLocalResource *log = manager->Profile.Resource(QStringLiteral("ResLogList"));
         for (int index = 0; index < Count; ++index) {
             log->SetValue(filler + QString::number(index));
-            // A busy manager, not one that queues 20 MB in one go: the link's thread gets turns.
+            // A busy manager whose live monitor keeps up on any machine (a sanitizer build is
+            // several times slower): only the stalled peer falls behind.
             if (index % 200 == 0) {
-                QTest::qWait(5);
+                QTRY_VERIFY_WITH_TIMEOUT(received >= index - 400, 30000);
             }
         }
         QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 30000);
