@@ -6,6 +6,9 @@
 
 #include "dialogs/uDialogTypes.h"
 
+#ifndef NOMINMAX
+#define NOMINMAX // keeps std::min and std::max usable next to windows.h
+#endif
 #include <windows.h>
 
 #include <functional>

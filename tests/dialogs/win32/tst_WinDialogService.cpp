@@ -47,13 +47,15 @@ public:
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         TBoxDriver &driver = Current();
-        if (driver.FSteps.empty()) {
-            return;
-        }
+        // Still ticking this late: a box did not appear, or one is left open.
         if (std::chrono::steady_clock::now() - driver.FStarted > std::chrono::seconds(10)) {
             ADD_FAILURE() << "a box did not appear or did not close in time";
             driver.FSteps.clear();
+            driver.FStarted = std::chrono::steady_clock::now();
             CloseAllBoxes();
+            return;
+        }
+        if (driver.FSteps.empty()) {
             return;
         }
         TStep step = std::move(driver.FSteps.front());
@@ -70,6 +72,7 @@ private:
                 wchar_t className[16] = {};
                 GetClassNameW(AWindow, className, 16);
                 if (std::wstring(className) == L"#32770") {
+                    SendMessageW(AWindow, WM_COMMAND, IDCANCEL, 0);
                     EndDialog(AWindow, 0);
                 }
                 return TRUE;
@@ -595,6 +598,35 @@ TEST_F(TWinDialogServiceTest, OtherThreadsAreRefused) {
                                                 "Messages must be shown in the main UI thread."}));
 }
 
+TEST_F(TWinDialogServiceTest, PrintDialogCancelledChangesNothing) {
+    HWND other = CreateWindowExW(0, L"Static", L"janela do monitor", WS_POPUP | WS_VISIBLE, 0, 0,
+                                 50, 50, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    bool disabledWhileOpen = false;
+    TBoxDriver::Current().Run({WhenBox(L"Print", [other, &disabledWhileOpen](HWND ABox) {
+        disabledWhileOpen = !IsWindowEnabled(other);
+        PostMessageW(ABox, WM_COMMAND, IDCANCEL, 0);
+    })});
+    bool collate = false;
+    bool printToFile = true;
+    int fromPage = 2;
+    int toPage = 5;
+    int copies = 3;
+    TPrintRange range = prPageNums;
+    EXPECT_FALSE(Service().ExecutePrintDialog(collate, printToFile, fromPage, toPage, copies, 1, 9,
+                                              range, {poPageNums, poPrintToFile}));
+    EXPECT_TRUE(TBoxDriver::Current().Done());
+    EXPECT_TRUE(disabledWhileOpen) << "the other windows wait while the dialog is open";
+    EXPECT_TRUE(IsWindowEnabled(other)) << "and are enabled again afterwards";
+    EXPECT_FALSE(collate);
+    EXPECT_TRUE(printToFile);
+    EXPECT_EQ(fromPage, 2);
+    EXPECT_EQ(toPage, 5);
+    EXPECT_EQ(copies, 3);
+    EXPECT_EQ(range, prPageNums);
+    DestroyWindow(other);
+}
+
 TEST_F(TWinDialogServiceTest, PageSetupDefaultsNeedAPrinter) {
     DWORD needed = 0;
     DWORD count = 0;
@@ -611,6 +643,72 @@ TEST_F(TWinDialogServiceTest, PageSetupDefaultsNeedAPrinter) {
         EXPECT_TRUE(found);
         EXPECT_GT(paper.X, 0);
     }
+}
+
+// Runs AAction on the file dialog captioned ATitle once it is up.
+void WhenFileDialog(const std::wstring &ATitle, std::function<void(HWND)> AAction) {
+    TBoxDriver::Current().Run({WhenBox(ATitle, std::move(AAction))});
+}
+
+std::wstring TempFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, path);
+    wchar_t longPath[MAX_PATH] = {};
+    GetLongPathNameW(path, longPath, MAX_PATH);
+    std::wstring folder = longPath;
+    if (!folder.empty() && folder.back() == L'\\') {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+TEST_F(TWinDialogServiceTest, OpenDialogCancelledChangesNothing) {
+    TNativeFileDialog dialog;
+    dialog.Title = L"Abrir imagem do QR code";
+    dialog.Filter = L"Imagens (*.bmp;*.jpg)|*.bmp;*.jpg|Todos (*.*)|*.*";
+    dialog.FileName = L"anterior.bmp";
+    WhenFileDialog(dialog.Title, [](HWND ABox) { Click(GetDlgItem(ABox, IDCANCEL)); });
+    EXPECT_FALSE(Service().ExecuteOpenDialog(dialog));
+    EXPECT_TRUE(TBoxDriver::Current().Done());
+    EXPECT_EQ(dialog.FileName, L"anterior.bmp");
+    EXPECT_TRUE(dialog.Files.empty());
+    EXPECT_EQ(dialog.FilterIndex, 1);
+}
+
+TEST_F(TWinDialogServiceTest, OpenDialogHandsBackTheChosenFile) {
+    const std::wstring folder = TempFolder();
+    const std::wstring path = folder + L"\\qrcode-acesso.bmp";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+
+    TNativeFileDialog dialog;
+    dialog.Title = L"Abrir imagem do QR code";
+    dialog.Filter = L"Imagens (*.bmp;*.jpg)|*.bmp;*.jpg|Todos (*.*)|*.*";
+    dialog.FilterIndex = 2;
+    dialog.InitialDir = folder;
+    dialog.FileName = L"qrcode-acesso.bmp";
+    WhenFileDialog(dialog.Title, [](HWND ABox) { Click(GetDlgItem(ABox, IDOK)); });
+    EXPECT_TRUE(Service().ExecuteOpenDialog(dialog));
+    EXPECT_TRUE(TBoxDriver::Current().Done());
+    EXPECT_EQ(dialog.FileName, path);
+    EXPECT_EQ(dialog.Files, std::vector<std::wstring>{path});
+    EXPECT_EQ(dialog.FilterIndex, 2);
+    DeleteFileW(path.c_str());
+}
+
+TEST_F(TWinDialogServiceTest, SaveDialogHandsBackTheNewFile) {
+    TNativeFileDialog dialog;
+    dialog.Title = L"Salvar log das catracas";
+    dialog.Filter = L"Texto (*.txt)|*.txt";
+    dialog.InitialDir = TempFolder();
+    dialog.FileName = L"catracas-log.txt";
+    WhenFileDialog(dialog.Title, [](HWND ABox) { Click(GetDlgItem(ABox, IDOK)); });
+    EXPECT_TRUE(Service().ExecuteSaveDialog(dialog));
+    EXPECT_TRUE(TBoxDriver::Current().Done());
+    EXPECT_EQ(dialog.FileName, TempFolder() + L"\\catracas-log.txt");
+    EXPECT_EQ(dialog.Files.size(), 1U);
 }
 
 // Not a check: keeps the five-button box up for a while and prints where it is, so that the
@@ -676,6 +774,6 @@ int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // The service belongs to this thread, the program's user-interface thread.
     FMXDialogService();
-    const TWatchdog watchdog(std::chrono::seconds(90));
+    const TWatchdog watchdog(std::chrono::seconds(60));
     return RUN_ALL_TESTS();
 }
