@@ -12,6 +12,16 @@ int main(int argc, char *argv[]) {
     // Before any window exists, so that every message of the run goes through our service.
     RegisterDialogServices();
 
+#ifndef Q_OS_WIN
+    // --help and --version only print and leave: they must work on a console without a display.
+    const QStringList printOnly{"-h", "-?", "--help", "--help-all", "-v", "--version"};
+    for (int index = 1; index < argc; ++index) {
+        if (printOnly.contains(QString::fromLocal8Bit(argv[index]))) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
+#endif
+
     TMonitorApplication application(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
