@@ -593,12 +593,15 @@ void TFMXDialogService::Reshape(TDialogData &AData) {
     AData.Reshaped = true;
     const TMsgDlgButtons set = AData.MsgDlgButtons;
     if (set.Contains(mbAbort) && set.Contains(mbIgnore)) {
-        if (HWND retry = AData.Buttons[IDRETRY - 1]) {
+        HWND retry = AData.Buttons[IDRETRY - 1];
+        HWND abort = AData.Buttons[IDABORT - 1];
+        // Without a Retry button there is no place to move Abort to.
+        if (retry != nullptr) {
             ShowWindow(retry, SW_HIDE);
-        }
-        if (HWND abort = AData.Buttons[IDABORT - 1]) {
-            MoveTo(abort, AData.Rects[IDRETRY - 1], SWP_NOZORDER | SWP_NOACTIVATE);
-            AData.Rects[IDABORT - 1] = AData.Rects[IDRETRY - 1];
+            if (abort != nullptr) {
+                MoveTo(abort, AData.Rects[IDRETRY - 1], SWP_NOZORDER | SWP_NOACTIVATE);
+                AData.Rects[IDABORT - 1] = AData.Rects[IDRETRY - 1];
+            }
         }
         return;
     }
