@@ -119,6 +119,34 @@ private Q_SLOTS:
         QCOMPARE(values, QStringList{QStringLiteral("certo")});
     }
 
+    void InputQueryProcedureForm_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("OK passes the edited copy") << "mbOK" << mrOk << QStringList{"novo", "x"};
+        QTest::newRow("Cancel passes the unedited copy")
+            << "mbCancel" << mrCancel << QStringList{"velho", "x"};
+    }
+
+    void InputQueryProcedureForm() {
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        QFETCH(QStringList, values);
+
+        WhenModalOpens([button](QWidget *AForm) {
+            static_cast<TDialogForm *>(AForm)->FEdits.at(0)->setText(QStringLiteral("novo"));
+            AForm->findChild<QPushButton *>(button)->click();
+        });
+        const QStringList given{QStringLiteral("velho"), QStringLiteral("x")};
+        QList<QPair<TModalResult, QStringList>> calls;
+        FService->InputQuery(QStringLiteral("Nome"),
+                             {QStringLiteral("Nome"), QStringLiteral("Outro")}, given,
+                             [&calls](TModalResult AResult, const QStringList &AValues) {
+                                 calls.append({AResult, AValues});
+                             });
+        QCOMPARE(calls, (QList<QPair<TModalResult, QStringList>>{{result, values}}));
+    }
+
     void AsyncReturnsAtOnceAndCallsBackOnClose() {
         QObject context;
         QList<TModalResult> results;
