@@ -123,7 +123,8 @@ public:
         FProcess.setArguments(QStringList{QStringLiteral("--log-rate"), QStringLiteral("0"),
                                           QStringLiteral("--generate"), QStringLiteral("4")} +
                               AArguments);
-        FProcess.setProcessChannelMode(QProcess::SeparateChannels);
+        // Its diagnostics go with the test's own; an unread pipe could fill and stall it.
+        FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         FProcess.start();
     }
     ~TSimProcess() {
@@ -148,8 +149,7 @@ public:
             },
             10000);
         if (!found || FInfo.ManagerIdentifier.isEmpty()) {
-            qWarning("zelvora-manager-sim did not start: %s %s", qUtf8Printable(FOutput),
-                     FProcess.readAllStandardError().constData());
+            qWarning("zelvora-manager-sim did not start: %s", qUtf8Printable(FOutput));
             return false;
         }
         return true;
@@ -168,8 +168,7 @@ private:
     TTetheringManagerInfo FInfo;
 };
 
-// The text of the QR code in an image file, as the monitor's QR-code button reads it; a null
-// text when there is none.
+// The text of the QR code in an image file; a null text when there is none.
 QString DecodeQrCode(const QString &APath) {
     const QImage image = QImage(APath).convertToFormat(QImage::Format_Grayscale8);
     if (image.isNull()) {
