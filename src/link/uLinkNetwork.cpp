@@ -110,6 +110,22 @@ int LinkNetwork::DiscoveryPortCount() {
     return qBound(1, count, 256);
 }
 
+QHostAddress LinkNetwork::ListenAddress() {
+    const QString text =
+        TMonitorSettings::Text("link/listenAddress", "MONITOR_LINK_LISTEN_ADDRESS", QString())
+            .trimmed();
+    if (text.isEmpty()) {
+        return QHostAddress(QHostAddress::Any);
+    }
+    const QHostAddress address(text);
+    if (address.isNull()) {
+        // Someone meant to narrow it: a typo must not open the link to every network.
+        qWarning("Endereço de escuta inválido \"%s\"; usando 127.0.0.1.", qUtf8Printable(text));
+        return QHostAddress(QHostAddress::LocalHost);
+    }
+    return address;
+}
+
 QList<QHostAddress> LinkNetwork::DiscoveryTargets() {
     QStringList texts;
     const QString fromEnvironment = qEnvironmentVariable("MONITOR_DISCOVERY_TARGETS");
@@ -214,7 +230,8 @@ bool TLinkNetworkAdapter::Start(const TLocal &ALocal, QString &AError) {
             &TLinkNetworkAdapter::AcceptPending);
     const int sessionPort =
         TMonitorSettings::Integer("link/sessionPort", "MONITOR_SESSION_PORT", 0);
-    if (!FServer->listen(QHostAddress::Any, static_cast<quint16>(qBound(0, sessionPort, 65535)))) {
+    if (!FServer->listen(LinkNetwork::ListenAddress(),
+                         static_cast<quint16>(qBound(0, sessionPort, 65535)))) {
         AError = QStringLiteral("Não foi possível aceitar sessões: %1").arg(FServer->errorString());
         Stop();
         return false;
@@ -226,7 +243,7 @@ bool TLinkNetworkAdapter::Start(const TLocal &ALocal, QString &AError) {
     bool bound = false;
     for (int index = 0; index < count && !bound && first + index < 65536; ++index) {
         // Exclusive: with a shared port only the last process bound would hear the queries.
-        bound = FResponder->bind(QHostAddress::Any, static_cast<quint16>(first + index),
+        bound = FResponder->bind(LinkNetwork::ListenAddress(), static_cast<quint16>(first + index),
                                  QAbstractSocket::DontShareAddress);
     }
     if (!bound) {
@@ -371,7 +388,7 @@ void TLinkNetworkAdapter::Discover(const QStringList &AGroups, const QStringList
         socket->deleteLater();
         OnDiscoveryEnded(*found);
     };
-    if (!socket->bind(QHostAddress::Any, 0)) {
+    if (!socket->bind(LinkNetwork::ListenAddress(), 0)) {
         if (OnError) {
             OnError(QStringLiteral("Não foi possível procurar gerentes: %1")
                         .arg(socket->errorString()));

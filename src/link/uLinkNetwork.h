@@ -33,6 +33,9 @@ int DiscoveryPortCount();
 // The addresses queried: MONITOR_DISCOVERY_TARGETS when set (comma-separated), else every up
 // IPv4 interface's broadcast address plus the setting link/discoveryTargets.
 QList<QHostAddress> DiscoveryTargets();
+// The address the sockets listen on: every interface unless link/listenAddress (or
+// MONITOR_LINK_LISTEN_ADDRESS) names one, e.g. 127.0.0.1 to keep a demo off the LAN.
+QHostAddress ListenAddress();
 // IPv4 addresses seen through a dual-stack socket come as ::ffff:a.b.c.d.
 QHostAddress NormaliseAddress(const QHostAddress &AAddress);
 // "address$port" (last "$" splits, so IPv6 text stays whole).
