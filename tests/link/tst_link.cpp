@@ -82,21 +82,6 @@ bool PairAndConnect(TMonitor &AMonitor, const TPeer &AManager) {
     return false;
 }
 
-// Sets an environment variable for the life of the object.
-class TEnvironment {
-public:
-    TEnvironment(const char *AName, const QByteArray &AValue)
-        : FName(AName)
-        , FPrevious(qgetenv(AName)) {
-        qputenv(AName, AValue);
-    }
-    ~TEnvironment() { qputenv(FName, FPrevious); }
-
-private:
-    const char *FName;
-    QByteArray FPrevious;
-};
-
 // A hand-made client speaking the raw protocol, to send what no well-behaved peer sends.
 class TRawClient {
 public:

@@ -115,59 +115,6 @@ struct TSimSession {
     }
 };
 
-// zelvora-manager-sim as a child process, as the demo and a real installation run it.
-class TSimProcess {
-public:
-    explicit TSimProcess(const QStringList &AArguments) {
-        FProcess.setProgram(QStringLiteral(ZELVORA_SIM_PATH));
-        FProcess.setArguments(QStringList{QStringLiteral("--log-rate"), QStringLiteral("0"),
-                                          QStringLiteral("--generate"), QStringLiteral("4")} +
-                              AArguments);
-        // Its diagnostics go with the test's own; an unread pipe could fill and stall it.
-        FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProcess.start();
-    }
-    ~TSimProcess() {
-        if (FProcess.state() != QProcess::NotRunning) {
-            FProcess.kill();
-            FProcess.waitForFinished(5000);
-        }
-    }
-    // Waits for the line the program prints once its link listens.
-    bool WaitReady() {
-        static const QRegularExpression ready(
-            QStringLiteral("Gerente pronto: (\\S+) (\\{[0-9A-F-]+\\}), .* porta (\\d+),"));
-        const bool found = QTest::qWaitFor(
-            [&] {
-                FOutput += QString::fromUtf8(FProcess.readAllStandardOutput());
-                const QRegularExpressionMatch match = ready.match(FOutput);
-                if (match.hasMatch()) {
-                    FInfo = {match.captured(2), match.captured(1), QString(),
-                             QStringLiteral("127.0.0.1$") + match.captured(3)};
-                }
-                return match.hasMatch() || FProcess.state() == QProcess::NotRunning;
-            },
-            10000);
-        if (!found || FInfo.ManagerIdentifier.isEmpty()) {
-            qWarning("zelvora-manager-sim did not start: %s", qUtf8Printable(FOutput));
-            return false;
-        }
-        return true;
-    }
-    void Signal(int ASignal) { ::kill(static_cast<pid_t>(FProcess.processId()), ASignal); }
-    const TTetheringManagerInfo &Info() const { return FInfo; }
-    QProcess &Process() { return FProcess; }
-    QString Output() {
-        FOutput += QString::fromUtf8(FProcess.readAllStandardOutput());
-        return FOutput;
-    }
-
-private:
-    QProcess FProcess;
-    QString FOutput;
-    TTetheringManagerInfo FInfo;
-};
-
 // The text of the QR code in an image file; a null text when there is none.
 QString DecodeQrCode(const QString &APath) {
     const QImage image = QImage(APath).convertToFormat(QImage::Format_Grayscale8);
@@ -181,20 +128,6 @@ QString DecodeQrCode(const QString &APath) {
     return result.isValid() ? QString::fromStdString(result.text()) : QString();
 }
 
-// Sets an environment variable for the life of the object.
-class TEnvironment {
-public:
-    TEnvironment(const char *AName, const QByteArray &AValue)
-        : FName(AName)
-        , FPrevious(qgetenv(AName)) {
-        qputenv(AName, AValue);
-    }
-    ~TEnvironment() { qputenv(FName, FPrevious); }
-
-private:
-    const char *FName;
-    QByteArray FPrevious;
-};
 } // namespace
 
 class TestSimulator : public QObject {

@@ -1,7 +1,9 @@
 #include "uSimTestPeer.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <csignal>
 
 TSimTestMonitor::TSimTestMonitor() {
     Manager.Text = QStringLiteral("monitorManager");
@@ -79,4 +81,51 @@ TTetheringManagerInfo FindByDisplayName(const QList<TTetheringManagerInfo> &AMan
         }
     }
     return {};
+}
+
+TSimProcess::TSimProcess(const QStringList &AArguments) {
+    FProcess.setProgram(QStringLiteral(ZELVORA_SIM_PATH));
+    FProcess.setArguments(QStringList{QStringLiteral("--log-rate"), QStringLiteral("0"),
+                                      QStringLiteral("--generate"), QStringLiteral("4")} +
+                          AArguments);
+    // Its diagnostics go with the test's own; an unread pipe could fill and stall it.
+    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess.start();
+}
+
+TSimProcess::~TSimProcess() {
+    if (FProcess.state() != QProcess::NotRunning) {
+        FProcess.kill();
+        FProcess.waitForFinished(5000);
+    }
+}
+
+bool TSimProcess::WaitReady() {
+    static const QRegularExpression ready(
+        QStringLiteral("Gerente pronto: (\\S+) (\\{[0-9A-F-]+\\}), .* porta (\\d+),"));
+    const bool found = QTest::qWaitFor(
+        [&] {
+            FOutput += QString::fromUtf8(FProcess.readAllStandardOutput());
+            const QRegularExpressionMatch match = ready.match(FOutput);
+            if (match.hasMatch()) {
+                FInfo = {match.captured(2), match.captured(1), QString(),
+                         QStringLiteral("127.0.0.1$") + match.captured(3)};
+            }
+            return match.hasMatch() || FProcess.state() == QProcess::NotRunning;
+        },
+        10000);
+    if (!found || FInfo.ManagerIdentifier.isEmpty()) {
+        qWarning("zelvora-manager-sim did not start: %s", qUtf8Printable(FOutput));
+        return false;
+    }
+    return true;
+}
+
+void TSimProcess::Signal(int ASignal) {
+    ::kill(static_cast<pid_t>(FProcess.processId()), ASignal);
+}
+
+QString TSimProcess::Output() {
+    FOutput += QString::fromUtf8(FProcess.readAllStandardOutput());
+    return FOutput;
 }

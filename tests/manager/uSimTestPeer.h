@@ -4,6 +4,7 @@
 #include "protocol/uManagerProtocol.h"
 
 #include <QList>
+#include <QProcess>
 #include <QString>
 
 // The monitor's side of the link, as a test drives it: a manager and the command profile with
@@ -32,3 +33,22 @@ public:
 // A record of the manager list that discovery delivered, by its advertised display name.
 TTetheringManagerInfo FindByDisplayName(const QList<TTetheringManagerInfo> &AManagers,
                                         const QString &ADisplayName);
+
+// zelvora-manager-sim as a child process, as the demo and a real installation run it.
+class TSimProcess {
+public:
+    // Starts the program with four generated turnstiles and no generated logs, then AArguments.
+    explicit TSimProcess(const QStringList &AArguments);
+    ~TSimProcess();
+    // Waits for the line the program prints once its link listens.
+    bool WaitReady();
+    void Signal(int ASignal);
+    const TTetheringManagerInfo &Info() const { return FInfo; }
+    QProcess &Process() { return FProcess; }
+    QString Output();
+
+private:
+    QProcess FProcess;
+    QString FOutput;
+    TTetheringManagerInfo FInfo;
+};

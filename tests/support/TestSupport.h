@@ -86,6 +86,21 @@ private:
     QByteArray FPrevious;
 };
 
+// Sets an environment variable for the life of the object.
+class TEnvironment {
+public:
+    TEnvironment(const char *AName, const QByteArray &AValue)
+        : FName(AName)
+        , FPrevious(qgetenv(AName)) {
+        qputenv(AName, AValue);
+    }
+    ~TEnvironment() { qputenv(FName, FPrevious); }
+
+private:
+    const char *FName;
+    QByteArray FPrevious;
+};
+
 // Like QTEST_MAIN, with the program's own application object (and so its error handler).
 #define MONITOR_TEST_MAIN(TestObject)                                                              \
     int main(int argc, char *argv[]) {                                                             \
