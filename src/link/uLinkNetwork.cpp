@@ -269,15 +269,17 @@ void TLinkNetworkAdapter::Stop() {
 }
 
 void TLinkNetworkAdapter::CheckHandshakeLimit(QSslSocket *ASocket) {
-    int handshaking = 0;
+    // Over the limit, the oldest handshakes of that address give way: a stuck or hostile client
+    // cannot keep a real one out, whose handshake is over in a millisecond.
+    QList<QSslSocket *> handshaking;
     for (QSslSocket *socket : FServer->findChildren<QSslSocket *>(Qt::FindDirectChildrenOnly)) {
         if (!socket->isEncrypted() && socket->peerAddress() == ASocket->peerAddress()) {
-            ++handshaking;
+            handshaking.append(socket); // children come in the order they were accepted
         }
     }
-    if (handshaking > CMaxHandshakesPerPeer) {
-        ASocket->abort();
-        ASocket->deleteLater();
+    for (qsizetype index = 0; index < handshaking.size() - CMaxHandshakesPerPeer; ++index) {
+        handshaking.at(index)->abort();
+        handshaking.at(index)->deleteLater();
     }
 }
 
