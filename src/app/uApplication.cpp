@@ -10,8 +10,9 @@ TMonitorApplication::TMonitorApplication(int &argc, char **argv)
     // The window flow decides when the program ends, not the number of visible windows.
     setQuitOnLastWindowClosed(false);
     setOrganizationName(QStringLiteral("Quorvane"));
-    setApplicationName(QStringLiteral("monitor-catracas"));
-    setApplicationDisplayName(QStringLiteral("Monitor de Catracas"));
+    // The name is also the application's title (dialogs of no kind take it). No display name:
+    // Qt would append it to every window caption.
+    setApplicationName(QStringLiteral("Monitor de Catracas"));
     setApplicationVersion(QStringLiteral(MONITOR_VERSION));
 }
 
