@@ -1,7 +1,4 @@
-#include "access/uDMAccessConfig.h"
-#include "auth/uAuthentication.h"
-#include "monitor/uMonitorCatraca.h"
-#include "support/TestSupport.h"
+#include "support/AuthFixture.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -14,36 +11,15 @@ class TestWindowFlow : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TTemporaryProfile> FProfile;
-    std::shared_ptr<TRecordingDialogService> FDialogs;
-
-    void StartProgram(const QString &AStoredKey = {}) {
-        FProfile = std::make_unique<TTemporaryProfile>();
-        FDialogs = TRecordingDialogService::Install();
-        if (!AStoredKey.isEmpty()) {
-            TDMAccessConfig(nullptr).SaveMONITOR_ACCESS_CONFIG(AStoredKey);
-        }
-        frmAuthentication = new TfrmAuthentication();
-        TMonitorApplication::Instance()->SetMainForm(frmAuthentication);
-        DMAccessConfig = new TDMAccessConfig();
-        frmAuthentication->show();
-    }
+    TAuthFixture F;
 
     static TMonitorApplication *App() { return TMonitorApplication::Instance(); }
 
 private Q_SLOTS:
-    void cleanup() {
-        delete frmMonitorCatraca;
-        frmMonitorCatraca = nullptr;
-        delete frmAuthentication;
-        frmAuthentication = nullptr;
-        delete DMAccessConfig;
-        DMAccessConfig = nullptr;
-        FProfile.reset();
-    }
+    void cleanup() { F.Stop(); }
 
     void startWithoutKeyStaysOnAuthentication() {
-        StartProgram();
+        F.Start();
         QVERIFY(frmAuthentication->isVisible());
         QCOMPARE(App()->MainForm(), frmAuthentication);
         QVERIFY(frmMonitorCatraca == nullptr);
@@ -51,7 +27,7 @@ private Q_SLOTS:
     }
 
     void startWithStoredKeyLandsOnMonitor() {
-        StartProgram(QStringLiteral(" chave#1 "));
+        F.Start(QStringLiteral(" chave#1 "));
         QVERIFY(frmMonitorCatraca != nullptr);
         QVERIFY(frmMonitorCatraca->isVisible());
         QVERIFY(!frmAuthentication->isVisible());
@@ -62,7 +38,7 @@ private Q_SLOTS:
     }
 
     void changeKeyReturnsAfterASecondAndThenClosingQuits() {
-        StartProgram(QStringLiteral("primeira"));
+        F.Start(QStringLiteral("primeira"));
         TfrmMonitorCatraca *monitor = frmMonitorCatraca;
         QElapsedTimer clock;
         clock.start();
@@ -95,14 +71,14 @@ private Q_SLOTS:
     }
 
     void closingTheMonitorEndsTheProgram() {
-        StartProgram(QStringLiteral("chave"));
+        F.Start(QStringLiteral("chave"));
         frmMonitorCatraca->txtSairClick();
         QVERIFY(!frmMonitorCatraca->isVisible());
         QVERIFY(App()->Terminated());
     }
 
     void undecipherableStoredKeyIsReportedAndStays() {
-        StartProgram();
+        F.Start();
         frmAuthentication->hide();
         {
             // A value another tool wrote that is not hexadecimal.
@@ -114,9 +90,9 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase("raw");
         frmAuthentication->show();
-        QTRY_COMPARE(FDialogs->Messages.size(), 1);
-        QCOMPARE(FDialogs->Messages.first().Type, mtError);
-        QCOMPARE(FDialogs->Messages.first().Text,
+        QTRY_COMPARE(F.Dialogs->Messages.size(), 1);
+        QCOMPARE(F.Dialogs->Messages.first().Type, mtError);
+        QCOMPARE(F.Dialogs->Messages.first().Text,
                  QStringLiteral("'$ZZ' is not a valid integer value"));
         QVERIFY(frmAuthentication->isVisible());
         QVERIFY(frmMonitorCatraca == nullptr);

@@ -1,4 +1,4 @@
-#include "AuthFixture.h"
+#include "support/AuthFixture.h"
 #include "widgets/uImage.h"
 #include "widgets/uPageControl.h"
 #include "widgets/uRectangle.h"

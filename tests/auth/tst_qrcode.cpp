@@ -1,4 +1,4 @@
-#include "AuthFixture.h"
+#include "support/AuthFixture.h"
 
 #include <QFile>
 #include <QPainter>

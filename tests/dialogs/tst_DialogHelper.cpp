@@ -1,3 +1,4 @@
+#include "OpenDialogForm.h"
 #include "common/uErrors.h"
 #include "dialogs/VEXA.FMX.DialogHelper.h"
 #include "support/TestSupport.h"
@@ -18,18 +19,6 @@ Q_DECLARE_METATYPE(TMsgDlgButtons)
 Q_DECLARE_METATYPE(TMsgDlgBtn)
 
 namespace {
-
-// The dialog form on screen now, if any.
-TDialogForm *OpenForm() {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *form = qobject_cast<TDialogForm *>(window);
-            form != nullptr && form->isVisible()) {
-            return form;
-        }
-    }
-    return nullptr;
-}
 
 // The form's buttons from left to right.
 QList<QPushButton *> ButtonsLeftToRight(TDialogForm *AForm) {

@@ -1,3 +1,4 @@
+#include "OpenDialogForm.h"
 #include "common/uErrors.h"
 #include "dialogs/VEXA.FMX.DialogHelper.h"
 #include "dialogs/uDialogServices.h"
@@ -11,17 +12,6 @@
 #include <thread>
 
 namespace {
-
-TDialogForm *OpenForm() {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *form = qobject_cast<TDialogForm *>(window);
-            form != nullptr && form->isVisible()) {
-            return form;
-        }
-    }
-    return nullptr;
-}
 
 // Runs AAction on the modal window once one is up; hides it if it is left open, so the test
 // fails instead of hanging.
