@@ -23,6 +23,13 @@ void TForm::showEvent(QShowEvent *AEvent) {
         }
     }
     FormShow();
+    if (!isVisible() && !testAttribute(Qt::WA_DontShowOnScreen)) {
+        // Closed by its own show handling (the hand-over with a stored key): Qt maps the native
+        // window after this event returns, so keep this one showing off the screen.
+        setAttribute(Qt::WA_DontShowOnScreen);
+        QMetaObject::invokeMethod(
+            this, [this] { setAttribute(Qt::WA_DontShowOnScreen, false); }, Qt::QueuedConnection);
+    }
 }
 
 void TForm::closeEvent(QCloseEvent *AEvent) {

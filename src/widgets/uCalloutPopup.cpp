@@ -48,10 +48,10 @@ void TCalloutPopup::ClosePopup() {
 
 bool TCalloutPopup::eventFilter(QObject *AWatched, QEvent *AEvent) {
     if (AEvent->type() == QEvent::MouseButtonPress) {
-        auto *widget = qobject_cast<QWidget *>(AWatched);
+        // A real press reaches the top-level QWindow before the widget under it: judge by where
+        // it is, not by who receives it, or a click on an item would close the popup first.
         const auto *mouse = static_cast<QMouseEvent *>(AEvent);
-        const bool inside =
-            widget != nullptr && rect().contains(mapFromGlobal(mouse->globalPosition().toPoint()));
+        const bool inside = rect().contains(mapFromGlobal(mouse->globalPosition().toPoint()));
         if (!inside) {
             ClosePopup();
         }

@@ -31,6 +31,10 @@ private Q_SLOTS:
         QVERIFY(frmMonitorCatraca != nullptr);
         QVERIFY(frmMonitorCatraca->isVisible());
         QVERIFY(!frmAuthentication->isVisible());
+        // Nor left on the screen by the platform, which maps a window after its show event.
+        QTest::qWait(50);
+        QVERIFY(frmAuthentication->windowHandle() == nullptr ||
+                !frmAuthentication->windowHandle()->isVisible());
         QCOMPARE(App()->MainForm(), frmMonitorCatraca);
         QCOMPARE(frmMonitorCatraca->AccessKey(), QStringLiteral(" chave#1 "));
         QCOMPARE(frmMonitorCatraca->windowTitle(), QStringLiteral("Monitor de Catracas"));

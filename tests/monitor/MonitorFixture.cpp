@@ -172,6 +172,14 @@ void TMonitorFixture::Click(const char *AName) const {
     QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
 }
 
+void TMonitorFixture::ClickOnScreen(const char *AName) const {
+    QWidget *control = Find<QWidget>(AName);
+    QVERIFY2(control->isVisible(), AName);
+    QWidget *top = control->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                      control->mapTo(top, control->rect().center()));
+}
+
 void TMonitorFixture::OpenTab(int AIndex) const {
     QTabBar *bar = Find<QTabWidget>("TabControlMonitor")->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(AIndex).center());

@@ -67,6 +67,9 @@ public:
     QWidget *MainPage() const;
     // Clicks the control named AName in its middle, as the operator would.
     void Click(const char *AName) const;
+    // Clicks where the control named AName is on screen, through the window as real input
+    // arrives: whatever lies on top there, and every event filter on the way, gets it first.
+    void ClickOnScreen(const char *AName) const;
     // Opens the "Gerenciar" or "Log" tab by clicking it.
     void OpenTab(int AIndex) const;
     QWidget *ActiveMonitorTab() const {

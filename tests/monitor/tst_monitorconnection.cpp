@@ -249,10 +249,10 @@ void TestMonitorConnection::rediscoveryWhileOnlineTearsDown() {
     QTRY_COMPARE(memo->LineCount(), 1);
     QTRY_COMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), QStringLiteral("2 online"));
 
-    fixture.Click("LayoutMaisOpcoes");
+    fixture.ClickOnScreen("LayoutMaisOpcoes");
     auto *popup = fixture.Find<TCalloutPopup>("PopupMaisOpcoes");
     QTRY_VERIFY(popup->IsOpen());
-    fixture.Click("txtTrocarServidorGerente");
+    fixture.ClickOnScreen("txtTrocarServidorGerente");
     QVERIFY(!popup->IsOpen());
     QCOMPARE(memo->LineCount(), 0);
     QCOMPARE(fixture.StatusImage(), 5);
@@ -269,9 +269,9 @@ void TestMonitorConnection::sairTearsTheLinkDown() {
     TManagerSimulator *simulator = fixture.StartSimulator();
     fixture.Connect(AdminKey);
     QTRY_COMPARE(simulator->CommandProfile()->ConnectedRemoteProfiles().size(), 1);
-    fixture.Click("LayoutMaisOpcoes");
+    fixture.ClickOnScreen("LayoutMaisOpcoes");
     QTRY_VERIFY(fixture.Find<TCalloutPopup>("PopupMaisOpcoes")->IsOpen());
-    fixture.Click("txtSair");
+    fixture.ClickOnScreen("txtSair");
     QVERIFY(!fixture.Window->isVisible());
     QVERIFY(!fixture.Window->monitorManager()->Enabled());
     QVERIFY(TMonitorApplication::Instance()->Terminated());
