@@ -29,7 +29,9 @@ int main(int argc, char *argv[]) {
     monitor.Connect(TBenchManager::AdminKey, manager.DisplayName());
     auto *memo = monitor.Find<TLogMemo>("Memo1");
     const QString equipment = manager.Simulator()->Equipment().first().Name;
-    const QString last = QStringLiteral("Acesso liberado - crachá 000000 - linha %1").arg(lines);
+    const QString last = QStringLiteral("Acesso liberado - crachá %1 - linha %2")
+                             .arg((lines - 1) % 1000000, 6, 10, QLatin1Char('0'))
+                             .arg(lines);
 
     std::atomic<qint64> received{0};
     TLocalResource *log = monitor.Window()->monitorCommand()->Resource(ManagerResources::LogList);
@@ -65,8 +67,11 @@ int main(int argc, char *argv[]) {
         return rows->rowCount() > 0 &&
                rows->index(rows->rowCount() - 1, 0).data().toString() == last;
     };
-    if (!Bench::WaitFor(shownLast, 500000)) {
-        qFatal("the last line was not shown (%lld received)", received.load());
+    if (!Bench::WaitFor([&received, lines] { return received.load() == lines; }, 500000)) {
+        qFatal("only %lld of %lld lines arrived", received.load(), lines);
+    }
+    if (!Bench::WaitFor(shownLast, 2000)) {
+        qFatal("all lines arrived, but the view does not show the last one");
     }
     const double seconds = double(Bench::NowNs() - started) / 1e9;
     Bench::WaitFor([] { return false; }, 1000);
@@ -78,8 +83,9 @@ int main(int argc, char *argv[]) {
         << received.load() << " received, " << memo->model()->rowCount() << " rows kept) in "
         << QString::number(seconds, 'f', 1) << " s, platform " << QGuiApplication::platformName()
         << "; " << Bench::MachineNote() << "\n";
-    out << "VmRSS connected: " << before / 1024.0 << " MiB; after the lines: " << after / 1024.0
-        << " MiB; growth " << (after - before) / 1024.0 << " MiB; peak (VmHWM) "
-        << Bench::StatusKb("VmHWM") / 1024.0 << " MiB\n";
+    const auto mib = [](qint64 AKb) { return QString::number(double(AKb) / 1024.0, 'f', 1); };
+    out << "VmRSS connected: " << mib(before) << " MiB; after the lines: " << mib(after)
+        << " MiB; growth " << mib(after - before) << " MiB; peak (VmHWM) "
+        << mib(Bench::StatusKb("VmHWM")) << " MiB\n";
     return 0;
 }

@@ -13,7 +13,7 @@
 // records with no gap. The window's own view is also measured at 1 000/s right after pairing,
 // while its banners show. Prints the figures and the goals.
 //
-// Usage: log_pipeline   (QT_QPA_PLATFORM=offscreen, or under xvfb-run -a)
+// Usage: log_pipeline [--without-card-shadow]   (QT_QPA_PLATFORM=offscreen, or xvfb-run -a)
 #include "MonitorBench.h"
 
 #include "app/uApplication.h"
@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <ctime>
 #include <optional>
 
 using Bench::NowNs;
@@ -151,7 +152,8 @@ private:
     TFeedResult FResult;
 };
 
-// The lateness of a 1 ms timer on the window's thread: how long events wait.
+// The lateness of a 1 ms timer on the window's thread (how long events wait), and the share of
+// the time that thread ran on a core.
 class TLagProbe : public QObject {
 public:
     TLagProbe() {
@@ -166,16 +168,29 @@ public:
     void Start() {
         FLateMs.clear();
         FLast = NowNs();
+        FStarted = FLast;
+        FStartedCpu = ThreadCpuNs();
         FTimer.start();
     }
-    std::vector<double> Stop() {
+    // The lateness of every firing since Start, in ms; ABusy gets the thread's CPU share in %.
+    std::vector<double> Stop(double &ABusy) {
         FTimer.stop();
+        ABusy = 100.0 * double(ThreadCpuNs() - FStartedCpu) /
+                double(std::max<qint64>(1, NowNs() - FStarted));
         return std::move(FLateMs);
     }
 
 private:
+    static qint64 ThreadCpuNs() {
+        timespec spent{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+        return qint64(spent.tv_sec) * 1'000'000'000 + spent.tv_nsec;
+    }
+
     QTimer FTimer;
     qint64 FLast = 0;
+    qint64 FStarted = 0;
+    qint64 FStartedCpu = 0;
     std::vector<double> FLateMs;
 };
 
@@ -254,6 +269,7 @@ struct TStepResult {
     double LagP50 = 0;
     double LagP99 = 0;
     double LagMax = 0;
+    double BusyPercent = 0; // of the window's thread
     bool FellBehind = false;
     bool SenderBound = false;
     bool KeptUp = false;
@@ -332,7 +348,8 @@ public:
             });
         });
         feeding.exec();
-        const std::vector<double> lag = FLag.Stop();
+        double busy = 0;
+        const std::vector<double> lag = FLag.Stop(busy);
         FNext = first + fed->Sent;
         const qint64 last = FNext - 1;
         Bench::WaitFor([this, last] { return FProbe.Shown.load() >= last; }, DrainTimeoutMs);
@@ -345,13 +362,16 @@ public:
         result.Sent = fed->Sent;
         const double feedSeconds = double(fed->EndNs - fed->StartNs) / 1e9;
         result.SentRate = double(fed->Sent) / std::max(feedSeconds, 1e-9);
-        result.ShownRate =
-            double(fed->Sent) / std::max(double(FProbe.LastCommitNs - fed->StartNs) / 1e9, 1e-9);
+        const auto rate = [&fed](qint64 AUntilNs) {
+            return double(fed->Sent) / std::max(double(AUntilNs - fed->StartNs) / 1e9, 1e-9);
+        };
+        result.ShownRate = rate(FProbe.LastCommitNs);
         result.Lost = fed->Sent - FProbe.Arrived + FProbe.OutOfOrder + FProbe.Mismatches +
                       (ViewHoldsNewest(last) ? 0 : 1);
         result.Superseded = FProbe.Arrived - FProbe.Committed;
         result.MaxBehindMs = double(fed->MaxBehindNs) / 1e6;
         result.DrainMs = double(std::max<qint64>(0, FProbe.LastCommitNs - fed->EndNs)) / 1e6;
+        result.BusyPercent = busy;
         result.LagP50 = Percentile(lag, 0.50);
         result.LagP99 = Percentile(lag, 0.99);
         result.LagMax = Percentile(lag, 1.0);
@@ -445,9 +465,10 @@ bool Responsive(const TStepResult &AStep) {
 }
 
 void Header(QTextStream &AOut) {
-    AOut << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9  %10\n")
+    AOut << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10  %11\n")
                 .arg(QStringLiteral("offered/s"), 9)
                 .arg(QStringLiteral("sent/s"), 9)
+                .arg(QStringLiteral("busy %"), 7)
                 .arg(QStringLiteral("shown/s"), 9)
                 .arg(QStringLiteral("lost"), 5)
                 .arg(QStringLiteral("superseded"), 10)
@@ -465,12 +486,16 @@ void Row(QTextStream &AOut, const TStepResult &AStep) {
     } else if (AStep.SenderBound) {
         verdict += QStringLiteral(", sender-bound");
     }
+    if (!AStep.KeptUp && AStep.BusyPercent < 70) {
+        verdict += QStringLiteral(" (window's thread mostly idle: the records came late)");
+    }
     if (AStep.KeptUp && !Responsive(AStep)) {
         verdict += QStringLiteral(", lag p99 >= %1 ms").arg(ResponsiveLagP99Ms);
     }
-    AOut << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9  %10\n")
+    AOut << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10  %11\n")
                 .arg(AStep.Offered, 9, 'f', 0)
                 .arg(AStep.SentRate, 9, 'f', 0)
+                .arg(AStep.BusyPercent, 7, 'f', 0)
                 .arg(AStep.ShownRate, 9, 'f', 0)
                 .arg(AStep.Lost, 5)
                 .arg(AStep.Superseded, 10)
@@ -549,16 +574,26 @@ int main(int argc, char *argv[]) {
     TBenchMonitor monitor;
     monitor.Connect(TBenchManager::AdminKey, manager.DisplayName());
     TPipeline pipeline(manager, monitor);
+    // A diagnosis: the log card's drop shadow is redrawn with every repaint of the log view.
+    const bool withoutShadow =
+        QCoreApplication::arguments().contains(QStringLiteral("--without-card-shadow"));
+    if (withoutShadow) {
+        monitor.Find<QWidget>("MemoCard")->setGraphicsEffect(nullptr);
+    }
 
     QTextStream out(stdout);
     out << "log_pipeline: " << Bench::MachineNote() << "; platform "
         << QGuiApplication::platformName()
         << "; zelvora_sim on its own thread -> link on 127.0.0.1 -> TfrmMonitorCatraca; records of "
         << RecordText(123456, NowNs()).toUtf8().size() << " bytes; steps of " << StepMs
-        << " ms\n(behind: oldest unshown record's age at the sender, ms; lag: 1 ms timer "
-           "lateness on the window's thread, ms; superseded: arrived but pushed out by the "
+        << " ms\n(behind: oldest unshown record's age at the sender, ms; busy: CPU time of the "
+           "window's thread over the step's time; lag: 1 ms timer lateness on that thread, "
+           "ms; superseded: arrived but pushed out by the "
            "1000-line cap within one batch, never painted; kept up: none lost, never more than "
            "500 ms behind, last record shown within 500 ms of the last sent)\n";
+    if (withoutShadow) {
+        out << "diagnosis run: the log card's drop shadow is removed\n";
+    }
 
     // Right after pairing the window shows its banners for a while: measured apart.
     out << "\nTLogMemo at " << LatencyRate << " records/s while the pairing banners show\n";
