@@ -486,9 +486,6 @@ void Row(QTextStream &AOut, const TStepResult &AStep) {
     } else if (AStep.SenderBound) {
         verdict += QStringLiteral(", sender-bound");
     }
-    if (!AStep.KeptUp && AStep.BusyPercent < 70) {
-        verdict += QStringLiteral(" (window's thread mostly idle: the records came late)");
-    }
     if (AStep.KeptUp && !Responsive(AStep)) {
         verdict += QStringLiteral(", lag p99 >= %1 ms").arg(ResponsiveLagP99Ms);
     }
@@ -641,12 +638,13 @@ int main(int argc, char *argv[]) {
     line(QStringLiteral("best shown records/s (also when behind)"),
          QString::number(memo.BestShownRate, 'f', 0), QString::number(naive.BestShownRate, 'f', 0),
          QString());
-    line(QStringLiteral("lag p50 / p99 ms at the sustained rate"), LagText(memo.Sustained),
-         LagText(naive.Sustained),
-         QStringLiteral("p99 < 35: %1")
-             .arg(Bench::Verdict(memo.Sustained && memo.Sustained->LagP99 < 35)));
     line(QStringLiteral("lag p50 / p99 ms at 50000 offered/s"), LagText(memo.AtGoalRate),
-         LagText(naive.AtGoalRate), QString());
+         LagText(naive.AtGoalRate),
+         QStringLiteral("p99 < 35: %1")
+             .arg(Bench::Verdict(memo.AtGoalRate && memo.AtGoalRate->KeptUp &&
+                                 memo.AtGoalRate->LagP99 < 35)));
+    line(QStringLiteral("lag p50 / p99 ms at the sustained rate"), LagText(memo.Sustained),
+         LagText(naive.Sustained), QString());
     line(QStringLiteral("lag p50 / p99 ms at 1000/s"), LagText(memo.Latency),
          LagText(naive.Latency), QString());
     line(QStringLiteral("publish -> visible ms p50 / p99 at 1000/s"), LatencyText(memo.LatencyMs),
