@@ -13,8 +13,11 @@
 #include "notifications/uNotificationIcons.h"
 #include "protocol/uManagerProtocol.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QResizeEvent>
+#include <QTabBar>
 
 TfrmMonitorCatraca *frmMonitorCatraca = nullptr;
 
@@ -22,6 +25,10 @@ namespace {
 
 constexpr int CenteredColumnWidth = 468;
 constexpr int StretchLimit = 500;
+constexpr int MinimumWidth = 360;
+constexpr int MinimumHeight = 480;
+constexpr int TabIconSize = 16;
+constexpr int TabIconGap = 6;
 
 void AddShadow(QWidget *AWidget, qreal ABlur, qreal AOffset, int AAlpha) {
     auto *shadow = new QGraphicsDropShadowEffect(AWidget);
@@ -54,6 +61,20 @@ TfrmMonitorCatraca::TfrmMonitorCatraca(QWidget *AParent)
     AddShadow(ui->LayoutAniIndicatorConectar, 18, 3, 80);
     AddShadow(ui->MemoCard, 12, 2, 40);
     AddShadow(ui->GerenciarConfigLayout, 12, 2, 40);
+    for (QWidget *button : {static_cast<QWidget *>(ui->rectAtualizarEquipamentos),
+                            static_cast<QWidget *>(ui->rectAtualizarCrachasVisitantes),
+                            static_cast<QWidget *>(ui->rectLimparCrachasVisitantes),
+                            static_cast<QWidget *>(ui->rectAtualizarBiometrias),
+                            static_cast<QWidget *>(ui->rectLimparBiometrias),
+                            static_cast<QWidget *>(ui->rectBeepLiberado),
+                            static_cast<QWidget *>(ui->rectBeepNegado)}) {
+        AddShadow(button, 6, 1, 40);
+    }
+    // The rows draw with the list's own font; the window's labels get theirs from the style.
+    for (QWidget *list : {static_cast<QWidget *>(ui->ListViewManagers),
+                          static_cast<QWidget *>(ui->ListViewEquipments)}) {
+        list->setFont(QFont(QStringLiteral("Nunito Sans")));
+    }
 
     CreateLink();
     ConnectControls();
@@ -67,6 +88,9 @@ TfrmMonitorCatraca::~TfrmMonitorCatraca() = default;
 
 void TfrmMonitorCatraca::FormCreate() {
     resize(960, 698);
+    // Explicit, so the centred columns (fixed at 468 while the window is wider than 500) do not
+    // stop the window from narrowing into the stretched layout.
+    setMinimumSize(MinimumWidth, MinimumHeight);
 }
 
 void TfrmMonitorCatraca::CreateLink() {
@@ -315,19 +339,49 @@ void TfrmMonitorCatraca::resizeEvent(QResizeEvent *AEvent) {
 }
 
 void TfrmMonitorCatraca::LayoutResized() {
-    const bool stretch = ui->TabControlMain->width() <= StretchLimit;
-    const int column = stretch ? QWIDGETSIZE_MAX : CenteredColumnWidth;
+    const bool stretch = width() <= StretchLimit;
+    // An aligned widget in a layout takes its natural width: the column is fixed, not capped.
+    const auto fit = [stretch](QWidget *AWidget) {
+        AWidget->setMinimumWidth(stretch ? 0 : CenteredColumnWidth);
+        AWidget->setMaximumWidth(stretch ? QWIDGETSIZE_MAX : CenteredColumnWidth);
+    };
     const Qt::Alignment centred = stretch ? Qt::Alignment() : Qt::AlignHCenter;
     for (QWidget *widget : {static_cast<QWidget *>(ui->GerenciarFormLayout),
                             static_cast<QWidget *>(ui->GerenciarFormButtonsLayout)}) {
-        widget->setMaximumWidth(column);
+        fit(widget);
         ui->GerenciarScrollContentLayout->setAlignment(widget, centred);
     }
-    ui->ListViewEquipments->setMaximumWidth(column);
+    fit(ui->ListViewEquipments);
     ui->SelecionarCatracaLayoutLayout->setAlignment(ui->ListViewEquipments, centred);
-    ui->RectSelecionarEquipamento->setMaximumWidth(column);
+    fit(ui->RectSelecionarEquipamento);
     ui->SelecionarEquipamentoLayoutLayout->setAlignment(ui->RectSelecionarEquipamento,
                                                         stretch ? Qt::Alignment() : Qt::AlignLeft);
+    // Two tabs of equal width along the bottom, 49 high, each with its icon next to its caption
+    // in the middle (the style puts the icon at the tab's left edge; the padding brings it in).
+    QFont font(QStringLiteral("Nunito Sans"), 10);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int tabWidth = width() / 2;
+    const auto padding = [&](int AIndex) {
+        const int content = TabIconSize + TabIconGap +
+                            metrics.horizontalAdvance(ui->TabControlMonitor->tabText(AIndex));
+        return qMax(0, (tabWidth - content) / 2);
+    };
+    const QString tabs =
+        QStringLiteral(
+            "QTabBar::tab { height: 49px; border: none; padding: 0;"
+            " background: #FFFFFF; color: #7A8A90; font: bold 10pt \"Nunito Sans\"; }"
+            "QTabBar::tab:first { width: %1px; padding-left: %2px; padding-right: %2px; }"
+            "QTabBar::tab:last { width: %3px; padding-left: %4px; padding-right: %4px; }"
+            "QTabBar::tab:selected { color: #0B92B4; border-top-color: #0B92B4; }"
+            "QTabBar::tab:disabled { color: #C4CBCE; }")
+            .arg(tabWidth - 2 * padding(0))
+            .arg(padding(0))
+            .arg(tabWidth - 2 * padding(1))
+            .arg(padding(1));
+    if (ui->TabControlMonitor->tabBar()->styleSheet() != tabs) {
+        ui->TabControlMonitor->tabBar()->setStyleSheet(tabs);
+    }
 }
 
 void TfrmMonitorCatraca::PlaceConnectingIndicator() {

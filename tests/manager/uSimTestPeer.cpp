@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <csignal>
+#include <sys/prctl.h>
 
 TSimTestMonitor::TSimTestMonitor() {
     Manager.Text = QStringLiteral("monitorManager");
@@ -90,6 +91,8 @@ TSimProcess::TSimProcess(const QStringList &AArguments) {
                           AArguments);
     // Its diagnostics go with the test's own; an unread pipe could fill and stall it.
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that dies must not leave managers behind to answer the next run's discovery.
+    FProcess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     FProcess.start();
 }
 

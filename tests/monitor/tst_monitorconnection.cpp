@@ -4,6 +4,9 @@
 #include "widgets/uCalloutPopup.h"
 #include "widgets/uRectangle.h"
 
+#include <QLayout>
+#include <QTabBar>
+
 // Finding managers, pairing, access modes and the link going away, against simulators and a
 // stand-in manager on loopback.
 class TestMonitorConnection : public QObject {
@@ -22,6 +25,8 @@ private Q_SLOTS:
     void shutdownOfOtherManagersChangesNothing();
     void statusGlyphReconnectsOnlyWhenOffline();
     void rediscoveryWhileOnlineTearsDown();
+    void columnsFollowTheWindowWidth_data();
+    void columnsFollowTheWindowWidth();
     void sairTearsTheLinkDown();
 };
 
@@ -262,6 +267,43 @@ void TestMonitorConnection::rediscoveryWhileOnlineTearsDown() {
     QTRY_VERIFY(simulator->CommandProfile()->ConnectedRemoteProfiles().isEmpty());
     fixture.WaitForPicker();
     QCOMPARE(fixture.Find<TListView>("ListViewManagers")->Count(), 1);
+}
+
+void TestMonitorConnection::columnsFollowTheWindowWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("centred");
+    QTest::newRow("opening width") << 960 << true;
+    QTest::newRow("just above the limit") << 501 << true;
+    QTest::newRow("at the limit") << 500 << false;
+    QTest::newRow("narrow") << 420 << false;
+}
+
+void TestMonitorConnection::columnsFollowTheWindowWidth() {
+    QFETCH(int, width);
+    QFETCH(bool, centred);
+    TMonitorFixture fixture;
+    fixture.Open(AdminKey);
+    fixture.Window->resize(width, 698);
+    QTRY_COMPARE(fixture.Window->width(), width);
+    // Centred: a column 468 wide in the middle; otherwise the whole width of the layout.
+    const auto room = [](QWidget *AWidget) {
+        return AWidget->parentWidget()->layout()->contentsRect();
+    };
+    auto *button = fixture.Find<QWidget>("RectSelecionarEquipamento");
+    QTRY_COMPARE(button->width(), centred ? 468 : room(button).width());
+    QCOMPARE(button->x(), room(button).left());
+
+    fixture.Find<TPageControl>("TabControlMain")
+        ->SetActiveTab(fixture.Find<QWidget>("TabItemSelecionarCatraca"));
+    auto *list = fixture.Find<QWidget>("ListViewEquipments");
+    QTRY_VERIFY(list->isVisible());
+    QTRY_COMPARE(list->width(), centred ? 468 : room(list).width());
+    QVERIFY(qAbs(list->geometry().center().x() - room(list).center().x()) <= 1);
+    // The two tabs share the bottom edge equally.
+    QTabBar *tabs = fixture.Find<QTabWidget>("TabControlMonitor")->tabBar();
+    QTRY_COMPARE(tabs->tabRect(0).width(), width / 2);
+    QCOMPARE(tabs->tabRect(1).width(), width / 2);
+    QCOMPARE(tabs->tabRect(0).height(), 49);
 }
 
 void TestMonitorConnection::sairTearsTheLinkDown() {
