@@ -7,6 +7,7 @@
 #include "resources/uResources.h"
 #include "widgets/uListView.h"
 #include "widgets/uPageControl.h"
+#include "widgets/uRectangle.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -195,6 +196,15 @@ bool TBenchMonitor::Online() const {
 
 void TBenchMonitor::Connect(const QString &AKey, const QString &ADisplayName) {
     Show(AKey);
+    PickAndWait(ADisplayName);
+}
+
+void TBenchMonitor::Reconnect(const QString &ADisplayName) {
+    Find<TRectButton>("layoutGerenteStatus")->Click();
+    PickAndWait(ADisplayName);
+}
+
+void TBenchMonitor::PickAndWait(const QString &ADisplayName) {
     if (!WaitForPicker()) {
         qFatal("discovery did not end");
     }

@@ -83,9 +83,13 @@ public:
     static void ClickRow(TListView *AList, int ARow);
     // Show, pick, and wait until the manager is online and the access mode applied.
     void Connect(const QString &AKey, const QString &ADisplayName);
+    // After the session was lost: the status glyph's click, then as Connect.
+    void Reconnect(const QString &ADisplayName);
     // The manager's glyph shows online.
     bool Online() const;
 
 private:
+    void PickAndWait(const QString &ADisplayName);
+
     TfrmMonitorCatraca *FWindow = nullptr;
 };

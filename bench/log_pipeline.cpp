@@ -271,6 +271,7 @@ struct TStepResult {
     double LagMax = 0;
     double BusyPercent = 0; // of the window's thread
     bool FellBehind = false;
+    bool SessionLost = false; // the link ended the session: the window was too slow for it
     bool SenderBound = false;
     bool KeptUp = false;
 };
@@ -352,7 +353,8 @@ public:
         const std::vector<double> lag = FLag.Stop(busy);
         FNext = first + fed->Sent;
         const qint64 last = FNext - 1;
-        Bench::WaitFor([this, last] { return FProbe.Shown.load() >= last; }, DrainTimeoutMs);
+        Bench::WaitFor([this, last] { return FProbe.Shown.load() >= last || !FMonitor.Online(); },
+                       DrainTimeoutMs);
         // The records shown last wait for one more repaint.
         Bench::WaitFor([this] { return false; }, 100);
         FProbe.Measuring = false;
@@ -365,7 +367,8 @@ public:
         const auto rate = [&fed](qint64 AUntilNs) {
             return double(fed->Sent) / std::max(double(AUntilNs - fed->StartNs) / 1e9, 1e-9);
         };
-        result.ShownRate = rate(FProbe.LastCommitNs);
+        result.ShownRate = FProbe.Committed > 0 ? rate(FProbe.LastCommitNs) : 0;
+        result.SessionLost = !FMonitor.Online();
         result.Lost = fed->Sent - FProbe.Arrived + FProbe.OutOfOrder + FProbe.Mismatches +
                       (ViewHoldsNewest(last) ? 0 : 1);
         result.Superseded = FProbe.Arrived - FProbe.Committed;
@@ -377,12 +380,19 @@ public:
         result.LagMax = Percentile(lag, 1.0);
         result.FellBehind = fed->FellBehind;
         result.SenderBound = !fed->FellBehind && result.SentRate < 0.9 * ARate;
-        result.KeptUp = !result.FellBehind && result.Lost == 0 &&
+        result.KeptUp = !result.FellBehind && !result.SessionLost && result.Lost == 0 &&
                         result.DrainMs <= KeptUpWithinMs && result.MaxBehindMs <= KeptUpWithinMs;
         FLatencyMs = FProbe.LatencyMs;
         return result;
     }
     const std::vector<double> &LatencyMs() const { return FLatencyMs; }
+    // Pairs again when the link ended the session in the step before.
+    void EnsureConnected() {
+        if (!FMonitor.Online()) {
+            FMonitor.Reconnect(FManager.DisplayName());
+            Bench::WaitFor([] { return false; }, 500); // let the reconnection's work settle
+        }
+    }
 
 private:
     void MemoRowsTaken(int AFirst, int ALast) {
@@ -481,7 +491,10 @@ void Header(QTextStream &AOut) {
 
 void Row(QTextStream &AOut, const TStepResult &AStep) {
     QString verdict = AStep.KeptUp ? QStringLiteral("kept up") : QStringLiteral("behind");
-    if (AStep.FellBehind) {
+    if (AStep.SessionLost) {
+        verdict = QStringLiteral("the link ended the session as too slow: what was pending is "
+                                 "dropped, as designed");
+    } else if (AStep.FellBehind) {
         verdict = QStringLiteral("fell > 2 s behind: feeding stopped");
     } else if (AStep.SenderBound) {
         verdict += QStringLiteral(", sender-bound");
@@ -513,6 +526,7 @@ QString LatencyText(const std::vector<double> &ALatencyMs) {
 // The latency row at 1 000/s, then rising rates up to the first step the view cannot keep up
 // with (or the manager and the link cannot offer).
 TViewFigures Measure(TPipeline &APipeline, const QString &AName, QTextStream &AOut) {
+    APipeline.EnsureConnected();
     TViewFigures figures;
     AOut << "\n" << AName << "\n";
     Header(AOut);
@@ -560,7 +574,7 @@ double Ratio(const std::optional<TStepResult> &AOf, const std::optional<TStepRes
 
 int main(int argc, char *argv[]) {
     Bench::PrepareEnvironment();
-    Bench::StartWatchdog(600);
+    Bench::StartWatchdog(900);
     TMonitorApplication app(argc, argv);
     QString reason;
     if (!TTetheringManager::SupportsSessions(&reason)) {
