@@ -585,11 +585,11 @@ int main(int argc, char *argv[]) {
     TBenchMonitor monitor;
     monitor.Connect(TBenchManager::AdminKey, manager.DisplayName());
     TPipeline pipeline(manager, monitor);
-    // A diagnosis: the log card's drop shadow is redrawn with every repaint of the log view.
+    // A diagnosis: what the log card's shadow costs while the log view repaints.
     const bool withoutShadow =
         QCoreApplication::arguments().contains(QStringLiteral("--without-card-shadow"));
     if (withoutShadow) {
-        monitor.Find<QWidget>("MemoCard")->setGraphicsEffect(nullptr);
+        monitor.Find<QWidget>("MemoCardShadow")->hide();
     }
 
     QTextStream out(stdout);

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void emptyEquipmentListClosesThePicker();
     void rowClickWithoutPendingHandlerDoesNothing();
     void pickerNeedsConnection();
+    void newLinesRedrawNoEffect();
 };
 
 namespace {
@@ -241,6 +242,29 @@ void TestMonitorLogs::pickerNeedsConnection() {
     fixture.Click("RectSelecionarEquipamento");
     QVERIFY(fixture.HasBanner("Não conectado ao servidor"));
     QCOMPARE(fixture.ActiveMainTab(), fixture.MainPage());
+}
+
+void TestMonitorLogs::newLinesRedrawNoEffect() {
+    TMonitorFixture fixture;
+    fixture.Open(LogKey);
+    QVERIFY(fixture.Find<QWidget>("MemoCardShadow")->isVisible());
+    // A graphics effect on the log view, on what holds it, or on what lies under it would be
+    // rendered off screen and blurred again for every batch of new lines.
+    for (QWidget *widget = fixture.Find<QWidget>("Memo1"); widget != nullptr;
+         widget = widget->parentWidget()) {
+        QVERIFY2(widget->graphicsEffect() == nullptr, qPrintable(widget->objectName()));
+        if (QWidget *parent = widget->parentWidget()) {
+            // Children come in stacking order: those before it lie under it.
+            for (auto *sibling : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (sibling == widget) {
+                    break;
+                }
+                QVERIFY2(sibling->graphicsEffect() == nullptr || !sibling->isVisible() ||
+                             !sibling->geometry().intersects(widget->geometry()),
+                         qPrintable(sibling->objectName()));
+            }
+        }
+    }
 }
 
 MONITOR_TEST_MAIN(TestMonitorLogs)
