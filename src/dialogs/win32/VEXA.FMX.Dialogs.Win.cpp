@@ -904,14 +904,14 @@ bool TFMXDialogService::ExecuteFileDialog(TNativeFileDialog &ADialog, bool ASave
         return false;
     }
     const auto filters = FileFilterPairs(ADialog.Filter);
-    std::vector<COMDLG_FILTERSPEC> specs;
+    std::vector<COMDLG_FILTERSPEC> fileTypes;
     for (const auto &[name, mask] : filters) {
-        specs.push_back({name.c_str(), mask.c_str()});
+        fileTypes.push_back({name.c_str(), mask.c_str()});
     }
-    if (!specs.empty()) {
-        dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
-        dialog->SetFileTypeIndex(
-            static_cast<UINT>(std::clamp(ADialog.FilterIndex, 1, static_cast<int>(specs.size()))));
+    if (!fileTypes.empty()) {
+        dialog->SetFileTypes(static_cast<UINT>(fileTypes.size()), fileTypes.data());
+        dialog->SetFileTypeIndex(static_cast<UINT>(
+            std::clamp(ADialog.FilterIndex, 1, static_cast<int>(fileTypes.size()))));
     }
     FILEOPENDIALOGOPTIONS options = 0;
     dialog->GetOptions(&options);
@@ -976,7 +976,7 @@ bool TFMXDialogService::ExecuteFileDialog(TNativeFileDialog &ADialog, bool ASave
         return false;
     }
     UINT index = 0;
-    if (!specs.empty() && SUCCEEDED(dialog->GetFileTypeIndex(&index)) && index > 0) {
+    if (!fileTypes.empty() && SUCCEEDED(dialog->GetFileTypeIndex(&index)) && index > 0) {
         ADialog.FilterIndex = static_cast<int>(index);
     }
     ADialog.Files = std::move(files);
