@@ -7,6 +7,39 @@
 #include <QThread>
 #include <QThreadPool>
 #include <exception>
+#include <mutex>
+
+namespace {
+// Qt's event queue, thread pool and QSemaphore synchronise in code that a race detector does not
+// see (Debian's Qt is not instrumented). Every hand-off also passes this lock, so the order Qt
+// already guarantees is visible to it; the cost is one uncontended lock per hand-off.
+std::recursive_mutex HandOffLock;
+
+void PassHandOff() {
+    const std::lock_guard<std::recursive_mutex> lock(HandOffLock);
+}
+
+// Work crossing to another thread. The receiving side passes the lock before it touches the work,
+// to run it and to destroy it (a destructor's body runs before its members are destroyed).
+class THandedWork {
+public:
+    explicit THandedWork(std::function<void()> AWork)
+        : FWork(std::move(AWork)) {}
+    THandedWork(const THandedWork &) = default;
+    THandedWork(THandedWork &&) = default;
+    THandedWork &operator=(const THandedWork &) = delete;
+    THandedWork &operator=(THandedWork &&) = delete;
+    ~THandedWork() { PassHandOff(); }
+
+    void operator()() {
+        PassHandOff();
+        FWork();
+    }
+
+private:
+    std::function<void()> FWork;
+};
+} // namespace
 
 bool TThread::IsMainThread() {
     const auto *app = QCoreApplication::instance();
@@ -21,7 +54,16 @@ void TThread::Queue(QObject *AContext, std::function<void()> AWork) {
         AWork();
         return;
     }
-    QMetaObject::invokeMethod(AContext, std::move(AWork), Qt::QueuedConnection);
+    Post(AContext, std::move(AWork));
+}
+
+void TThread::Post(QObject *AContext, std::function<void()> AWork) {
+    if (AContext == nullptr) {
+        return;
+    }
+    // Held until Qt has the work, so that the receiver cannot pass the lock before it is queued.
+    const std::lock_guard<std::recursive_mutex> lock(HandOffLock);
+    QMetaObject::invokeMethod(AContext, THandedWork(std::move(AWork)), Qt::QueuedConnection);
 }
 
 bool TThread::Synchronize(QObject *AContext, std::function<void()> AWork) {
@@ -40,21 +82,22 @@ bool TThread::Synchronize(QObject *AContext, std::function<void()> AWork) {
         bool Ran = false;
     };
     auto state = std::make_shared<TState>();
-    auto guard = std::shared_ptr<void>(nullptr, [state](void *) { state->Done.release(); });
-    QMetaObject::invokeMethod(
-        AContext,
-        [state, guard, work = std::move(AWork)]() mutable {
-            state->Ran = true;
-            try {
-                work();
-            } catch (...) {
-                state->Error = std::current_exception();
-            }
-            guard.reset();
-        },
-        Qt::QueuedConnection);
+    auto guard = std::shared_ptr<void>(nullptr, [state](void *) {
+        PassHandOff();
+        state->Done.release();
+    });
+    Post(AContext, [state, guard, work = std::move(AWork)]() mutable {
+        state->Ran = true;
+        try {
+            work();
+        } catch (...) {
+            state->Error = std::current_exception();
+        }
+        guard.reset();
+    });
     guard.reset();
     state->Done.acquire();
+    PassHandOff();
     if (state->Error) {
         std::rethrow_exception(state->Error);
     }
@@ -62,7 +105,8 @@ bool TThread::Synchronize(QObject *AContext, std::function<void()> AWork) {
 }
 
 void TTask::Run(std::function<void()> AWork) {
-    QThreadPool::globalInstance()->start(std::move(AWork));
+    const std::lock_guard<std::recursive_mutex> lock(HandOffLock);
+    QThreadPool::globalInstance()->start(THandedWork(std::move(AWork)));
 }
 
 void TTask::QueueAfter(int AMilliseconds, QObject *AContext, std::function<void()> AWork) {
@@ -73,13 +117,10 @@ void TTask::QueueAfter(int AMilliseconds, QObject *AContext, std::function<void(
         if (AMilliseconds > 0) {
             QThread::msleep(static_cast<unsigned long>(AMilliseconds));
         }
-        QMetaObject::invokeMethod(
-            home,
-            [context, work = std::move(work)]() {
-                if (context) {
-                    work();
-                }
-            },
-            Qt::QueuedConnection);
+        TThread::Post(home, [context, work = std::move(work)]() {
+            if (context) {
+                work();
+            }
+        });
     });
 }

@@ -12,6 +12,10 @@ public:
     // for a context that is destroyed before it runs is dropped.
     static void Queue(QObject *AContext, std::function<void()> AWork);
 
+    // Runs AWork later on AContext's thread, always through its event queue, in order with every
+    // other work posted to it. Dropped when AContext is destroyed before it runs.
+    static void Post(QObject *AContext, std::function<void()> AWork);
+
     // Runs AWork on AContext's thread and waits for it. An exception AWork throws is rethrown in
     // the caller. Returns false, without running AWork, when AContext is gone before it runs.
     static bool Synchronize(QObject *AContext, std::function<void()> AWork);

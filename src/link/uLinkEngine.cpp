@@ -1,5 +1,7 @@
 #include "link/uLinkEngine.h"
 
+#include "common/uThreading.h"
+
 #include <QCborArray>
 #include <QTimer>
 #include <exception>
@@ -530,23 +532,20 @@ void TLinkEngine::Post(std::function<void()> AWork) {
 void TLinkEngine::Flush() {
     std::vector<std::function<void()>> batch;
     batch.swap(FOutbox);
-    QMetaObject::invokeMethod(
-        FOwner,
-        [batch = std::move(batch)] {
-            // One handler's error must not cost the events behind it.
-            std::exception_ptr first;
-            for (const auto &work : batch) {
-                try {
-                    work();
-                } catch (...) {
-                    if (!first) {
-                        first = std::current_exception();
-                    }
+    TThread::Post(FOwner, [batch = std::move(batch)] {
+        // One handler's error must not cost the events behind it.
+        std::exception_ptr first;
+        for (const auto &work : batch) {
+            try {
+                work();
+            } catch (...) {
+                if (!first) {
+                    first = std::current_exception();
                 }
             }
-            if (first) {
-                std::rethrow_exception(first);
-            }
-        },
-        Qt::QueuedConnection);
+        }
+        if (first) {
+            std::rethrow_exception(first);
+        }
+    });
 }

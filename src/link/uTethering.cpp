@@ -14,7 +14,7 @@ QString NewIdentifier() {
 
 // Runs AWork on the link's thread, in order with every other call.
 void Call(TLinkEngine *AEngine, std::function<void()> AWork) {
-    QMetaObject::invokeMethod(AEngine, std::move(AWork), Qt::QueuedConnection);
+    TThread::Post(AEngine, std::move(AWork));
 }
 
 TLinkEngine::TProfile State(const TTetheringAppProfile *AProfile) {

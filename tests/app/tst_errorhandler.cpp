@@ -3,7 +3,11 @@
 #include "support/TestSupport.h"
 
 #include <QPushButton>
+#include <QSet>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <memory>
 
 class TestErrorHandler : public QObject {
     Q_OBJECT
@@ -74,6 +78,37 @@ private Q_SLOTS:
         context.reset();
         QTest::qWait(200);
         QCOMPARE(late, 0);
+    }
+
+    void postRunsInOrderOnTheContextsThreadAndDropsWorkOfDeadContexts() {
+        QThread loop;
+        loop.start();
+        auto *context = new QObject;
+        context->moveToThread(&loop);
+
+        QList<int> order;
+        QSet<QThread *> ranOn;
+        for (int i = 0; i < 200; ++i) {
+            TThread::Post(context, [&, i] {
+                order.append(i);
+                ranOn.insert(QThread::currentThread());
+            });
+        }
+        QVERIFY(TThread::Synchronize(context, [] {})); // queued behind the posted work
+        QCOMPARE(order.size(), 200);
+        QVERIFY(std::is_sorted(order.cbegin(), order.cend()));
+        QCOMPARE(ranOn, QSet<QThread *>{&loop});
+
+        // Work still queued when its context dies is destroyed without running.
+        auto token = std::make_shared<int>(0);
+        QVERIFY(TThread::Synchronize(context, [&] {
+            TThread::Post(context, [token] { ++*token; });
+            delete context;
+        }));
+        QTRY_COMPARE(token.use_count(), 1);
+        QCOMPARE(*token, 0);
+        loop.quit();
+        loop.wait();
     }
 };
 
