@@ -9,14 +9,40 @@
 #include <exception>
 #include <mutex>
 
+#if defined(__SANITIZE_THREAD__)
+#define MONITOR_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MONITOR_THREAD_SANITIZER 1
+#endif
+#endif
+
 namespace {
-// Qt's event queue, thread pool and QSemaphore synchronise in code that a race detector does not
-// see (Debian's Qt is not instrumented). Every hand-off also passes this lock, so the order Qt
-// already guarantees is visible to it; the cost is one uncontended lock per hand-off.
+#ifdef MONITOR_THREAD_SANITIZER
+// Qt's event queue, thread pool and QSemaphore synchronise in code that ThreadSanitizer does not
+// see (Debian's Qt is not instrumented). Under it, every hand-off also passes this lock, so the
+// order Qt already guarantees becomes visible. Other builds leave it out: held across a post, it
+// makes the receiving thread wait and costs the link a fifth of its throughput.
 std::recursive_mutex HandOffLock;
 
+class THandOffHold {
+public:
+    THandOffHold()
+        : FLock(HandOffLock) {}
+
+private:
+    std::lock_guard<std::recursive_mutex> FLock;
+};
+#else
+class THandOffHold {
+public:
+    // User-provided, so that a holder is not an unused variable.
+    THandOffHold() {}
+};
+#endif
+
 void PassHandOff() {
-    const std::lock_guard<std::recursive_mutex> lock(HandOffLock);
+    const THandOffHold hold;
 }
 
 // Work crossing to another thread. The receiving side passes the lock before it touches the work,
@@ -62,7 +88,7 @@ void TThread::Post(QObject *AContext, std::function<void()> AWork) {
         return;
     }
     // Held until Qt has the work, so that the receiver cannot pass the lock before it is queued.
-    const std::lock_guard<std::recursive_mutex> lock(HandOffLock);
+    const THandOffHold hold;
     QMetaObject::invokeMethod(AContext, THandedWork(std::move(AWork)), Qt::QueuedConnection);
 }
 
@@ -105,7 +131,7 @@ bool TThread::Synchronize(QObject *AContext, std::function<void()> AWork) {
 }
 
 void TTask::Run(std::function<void()> AWork) {
-    const std::lock_guard<std::recursive_mutex> lock(HandOffLock);
+    const THandOffHold hold;
     QThreadPool::globalInstance()->start(THandedWork(std::move(AWork)));
 }
 
