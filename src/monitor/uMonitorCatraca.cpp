@@ -3,6 +3,7 @@
 #include "monitor/uMonitorCatraca.h"
 
 #include "ui_uMonitorCatraca.h"
+#include "widgets/uCardShadow.h"
 #include "widgets/uRectangle.h"
 
 #include "access/uDMAccessConfig.h"
@@ -14,15 +15,11 @@
 #include "notifications/uNotificationIcons.h"
 #include "protocol/uManagerProtocol.h"
 
-#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
-#include <QImage>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QTabBar>
-#include <vector>
 
 TfrmMonitorCatraca *frmMonitorCatraca = nullptr;
 
@@ -42,103 +39,6 @@ void AddShadow(QWidget *AWidget, qreal ABlur, qreal AOffset, int AAlpha) {
     shadow->setColor(QColor(0, 0, 0, AAlpha));
     AWidget->setGraphicsEffect(shadow);
 }
-
-// Three box blurs in each direction of an alpha mask: close to a Gaussian of about 3 x ARadius.
-void BlurAlpha(QImage &AMask, int ARadius) {
-    const int width = AMask.width();
-    const int height = AMask.height();
-    const int span = 2 * ARadius + 1;
-    std::vector<int> line(static_cast<size_t>(qMax(width, height)));
-    const auto pass = [&](int ACount, int ALength, auto &&AAt) {
-        for (int index = 0; index < ACount; ++index) {
-            for (int at = 0; at < ALength; ++at) {
-                line[static_cast<size_t>(at)] = AAt(index, at);
-            }
-            int sum = 0;
-            for (int at = -ARadius; at <= ARadius; ++at) {
-                sum += at >= 0 && at < ALength ? line[static_cast<size_t>(at)] : 0;
-            }
-            for (int at = 0; at < ALength; ++at) {
-                AAt(index, at) = static_cast<uchar>(sum / span);
-                const int out = at - ARadius;
-                const int in = at + ARadius + 1;
-                sum += (in < ALength ? line[static_cast<size_t>(in)] : 0) -
-                       (out >= 0 ? line[static_cast<size_t>(out)] : 0);
-            }
-        }
-    };
-    for (int round = 0; round < 3; ++round) {
-        pass(height, width,
-             [&](int ARow, int AColumn) -> uchar & { return AMask.scanLine(ARow)[AColumn]; });
-        pass(width, height,
-             [&](int AColumn, int ARow) -> uchar & { return AMask.scanLine(ARow)[AColumn]; });
-    }
-}
-
-// The soft shadow of a card, drawn by a widget of its own just under it from a picture made once
-// per size. An effect on the card would render the card and all it holds off screen and blur it
-// again at every repaint, and the log view in its card repaints up to 60 times a second.
-class TCardShadow final : public QWidget {
-public:
-    TCardShadow(TRectangle *ACard, int ABlur, int AOffset, int AAlpha)
-        : QWidget(ACard->parentWidget())
-        , FCard(ACard)
-        , FBlur(ABlur)
-        , FOffset(AOffset)
-        , FAlpha(AAlpha) {
-        setObjectName(ACard->objectName() + QStringLiteral("Shadow"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        ACard->installEventFilter(this);
-        Follow();
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *AEvent) override {
-        switch (AEvent->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-            Follow();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-    void paintEvent(QPaintEvent *) override {
-        if (FPicture.size() != size()) {
-            QImage mask(size(), QImage::Format_Alpha8);
-            mask.fill(0);
-            {
-                QPainter painter(&mask);
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor(0, 0, 0, FAlpha));
-                painter.drawRoundedRect(
-                    QRectF(FBlur, FBlur + FOffset, FCard->width(), FCard->height()),
-                    FCard->CornerRadius(), FCard->CornerRadius());
-            }
-            BlurAlpha(mask, qMax(1, FBlur / 3));
-            FPicture = mask;
-        }
-        QPainter(this).drawImage(0, 0, FPicture);
-    }
-
-private:
-    void Follow() {
-        setGeometry(FCard->geometry().adjusted(-FBlur, -FBlur, FBlur, FBlur + FOffset));
-        setVisible(!FCard->isHidden());
-        stackUnder(FCard);
-    }
-
-    TRectangle *FCard;
-    int FBlur;
-    int FOffset;
-    int FAlpha;
-    QImage FPicture;
-};
 
 } // namespace
 
@@ -161,7 +61,7 @@ TfrmMonitorCatraca::TfrmMonitorCatraca(QWidget *AParent)
     ui->GlyphMaisOpcoes->SetImageIndex(6);
     ui->LayoutAniIndicatorConectar->hide();
     AddShadow(ui->LayoutAniIndicatorConectar, 18, 3, 80);
-    new TCardShadow(ui->MemoCard, 12, 2, 40);
+    new TCardShadow(ui->MemoCard, 12, QPoint(0, 2), 40);
     AddShadow(ui->GerenciarConfigLayout, 12, 2, 40);
     for (QWidget *button : {static_cast<QWidget *>(ui->rectAtualizarEquipamentos),
                             static_cast<QWidget *>(ui->rectAtualizarCrachasVisitantes),

@@ -1,7 +1,8 @@
 #include "notifications/FMX.QiraUI.Notifications.h"
 
+#include "widgets/uCardShadow.h"
+
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
@@ -27,6 +28,11 @@ constexpr qreal ShadowOpacity = 0.3;
 constexpr qreal ShadowSoftness = 0.2;
 constexpr qreal ShadowBlurPerSoftness = 20;
 
+QPoint ShadowOffset() {
+    const qreal direction = qDegreesToRadians(ShadowDirection);
+    return QPointF(ShadowDistance * qCos(direction), ShadowDistance * qSin(direction)).toPoint();
+}
+
 } // namespace
 
 TQiraNotification::TQiraNotificationMessage::TQiraNotificationMessage(TQiraNotification *AOwner)
@@ -37,12 +43,10 @@ TQiraNotification::TQiraNotificationMessage::TQiraNotificationMessage(TQiraNotif
     SetStrokeColor(Qt::transparent);
     resize(qMax(0, AOwner->contentsRect().width() - 2 * MessageGap), AOwner->NotificationHeight());
 
-    FShadow = new QGraphicsDropShadowEffect(this);
-    const qreal direction = qDegreesToRadians(ShadowDirection);
-    FShadow->setOffset(ShadowDistance * qCos(direction), ShadowDistance * qSin(direction));
-    FShadow->setColor(QColor(0, 0, 0, qRound(ShadowOpacity * 255)));
-    FShadow->setBlurRadius(ShadowSoftness * ShadowBlurPerSoftness);
-    setGraphicsEffect(FShadow);
+    // Banners lie over the log view: a shadow effect would redraw each of them at every repaint
+    // of the lines below.
+    new TCardShadow(this, qRound(ShadowSoftness * ShadowBlurPerSoftness), ShadowOffset(),
+                    qRound(ShadowOpacity * 255));
 
     FImage = new TGlyph(this);
     FImage->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QWidget>
 
-class QGraphicsDropShadowEffect;
 class QLabel;
 class QTimer;
 
@@ -58,7 +57,6 @@ public:
         QPointer<TQiraNotification> FQiraNotification;
         QString FMessage;
         QTimer *FTimer = nullptr;
-        QGraphicsDropShadowEffect *FShadow = nullptr;
         QLabel *FTextLabel = nullptr;
         QRgb FTextColor = 0;
         TGlyph *FImage = nullptr;

@@ -2,6 +2,7 @@
 #include "notifications/uNotificationIcons.h"
 #include "resources/uResources.h"
 #include "support/TestSupport.h"
+#include "widgets/uCardShadow.h"
 
 #include <QDir>
 #include <QLabel>
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void followsTheWindow();
     void destroyingReleasesEveryBanner_data();
     void destroyingReleasesEveryBanner();
+    void shadowsFollowTheirBanners();
     void screenshot();
 };
 
@@ -554,6 +556,49 @@ void TestNotifications::destroyingReleasesEveryBanner() {
         window.ClickAt(window.ButtonBelow->geometry().center());
         QCOMPARE(below.count(), 1);
     }
+}
+
+// A banner's shadow is a picture under it, not an effect that would redraw the banner at every
+// repaint of the view below; it follows its banner and goes away with it.
+void TestNotifications::shadowsFollowTheirBanners() {
+    TWindow window;
+    QVERIFY(window.Exposed());
+    TQiraNotification *area = window.Notification;
+    area->SetOrientation(qnoTop);
+    area->SetDuration(0);
+    area->Success(QStringLiteral("A"), -1, -1);
+    area->Success(QStringLiteral("B"), -1, -1);
+    TMessage *a = area->Messages().at(0);
+    QPointer<TMessage> b = area->Messages().at(1);
+
+    const auto shadows = [&] { return window.Form->findChildren<TCardShadow *>(); };
+    const auto checkShadow = [&](TMessage *ABanner) {
+        QVERIFY(ABanner->graphicsEffect() == nullptr);
+        const QObjectList &siblings = window.Form->children();
+        const qsizetype at = siblings.indexOf(ABanner);
+        QVERIFY(at > 0);
+        const auto *shadow = qobject_cast<TCardShadow *>(siblings.at(at - 1));
+        QVERIFY2(shadow != nullptr, "the banner's shadow is not right under it");
+        QVERIFY(shadow->isVisible());
+        QCOMPARE(shadow->geometry(), ABanner->geometry().translated(1, 1).adjusted(-4, -4, 4, 4));
+    };
+    QCOMPARE(shadows().size(), 2);
+    checkShadow(a);
+    checkShadow(b);
+
+    // Right of a banner the shadow darkens the window; further down there is none.
+    const QImage shot = window.Form->grab().toImage();
+    const int x = a->geometry().right() + 1;
+    QVERIFY(qGray(shot.pixel(x, a->geometry().center().y())) <
+            qGray(shot.pixel(x, WindowHeight - 100)) - 20);
+
+    // Removing the newest moves the older banner up, and its shadow with it.
+    const QRect placeOfA = a->geometry();
+    window.ClickAt(b->geometry().center());
+    QTRY_VERIFY(b.isNull());
+    QVERIFY(a->geometry() != placeOfA);
+    QTRY_COMPARE(shadows().size(), 1);
+    checkShadow(a);
 }
 
 // The four kinds stacked over a window, checked by their colours; with MONITOR_SCREENSHOT_DIR
