@@ -230,11 +230,12 @@ int main(int argc, char *argv[]) {
     }
     if (parser.isSet(QStringLiteral("abort-after"))) {
         QTimer::singleShot(IntegerOption(parser, QStringLiteral("abort-after"), 0), &simulator,
-                           [&simulator] { simulator.Manager()->AbortSessions(); });
+                           [&simulator] { TLinkFaultSeam::AbortSessions(*simulator.Manager()); });
     }
     if (parser.isSet(QStringLiteral("malformed-after"))) {
-        QTimer::singleShot(IntegerOption(parser, QStringLiteral("malformed-after"), 0), &simulator,
-                           [&simulator] { simulator.Manager()->SendMalformedFrame(); });
+        QTimer::singleShot(
+            IntegerOption(parser, QStringLiteral("malformed-after"), 0), &simulator,
+            [&simulator] { TLinkFaultSeam::SendMalformedFrame(*simulator.Manager()); });
     }
 
     for (const QString &path : std::as_const(qrCodes)) {

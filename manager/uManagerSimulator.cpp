@@ -16,9 +16,6 @@ const char *const LogEvents[] = {
     "Passagem dupla bloqueada - crachá %1",
 };
 
-QString Refusal(const QString &AReason) {
-    return QStringLiteral("recusado: ") + AReason;
-}
 } // namespace
 
 QByteArray TSimJournalEntry::JsonLine() const {
@@ -41,10 +38,13 @@ TManagerSimulator::TManagerSimulator(TSimOptions AOptions, QObject *AParent)
     FCommand->Text = ManagerNames::CommandProfile;
     FCommand->Group = ManagerNames::ProfileGroup;
     FLogList = FCommand->AddResource(ManagerResources::LogList, rkShared);
+    // A record is an event: a monitor that connects later must not take the last one for new.
+    FLogList->SetReplayOnConnect(false);
     FConfigResource = FCommand->AddResource(ManagerResources::EquipmentManagerConfig, rkShared);
     FCounts = FCommand->AddResource(ManagerResources::EquipmentCounts, rkShared);
-    FCommand->OnResourceReceived = [this](QObject *, const TRemoteResource &AResource) {
-        ResourceReceived(AResource);
+    FCommand->OnRequestReceived = [this](QObject *, const TRemoteResource &AResource) {
+        const TOutcome outcome = ResourceReceived(AResource);
+        return outcome.Refused ? TLinkOutcome::Refusal(outcome.Reason) : TLinkOutcome::Done();
     };
     connect(FManager, &TTetheringManager::ErrorOccurred, this,
             [](const QString &AMessage) { qWarning("link: %s", qUtf8Printable(AMessage)); });
@@ -77,7 +77,7 @@ bool TManagerSimulator::Start(QString &AError) {
     // The first values are in place before anyone can connect.
     PublishCounts();
     PublishConfig();
-    FManager->SetFaults(FOptions.Faults);
+    TLinkFaultSeam::SetFaults(*FManager, FOptions.Faults);
     QString linkError;
     const QMetaObject::Connection watch =
         connect(FManager, &TTetheringManager::ErrorOccurred, this,
@@ -130,94 +130,81 @@ void TManagerSimulator::SetOnline(const QString &AHardwareId, bool AOnline) {
     PublishCounts();
 }
 
-void TManagerSimulator::ResourceReceived(const TRemoteResource &AResource) {
+TManagerSimulator::TOutcome TManagerSimulator::ResourceReceived(const TRemoteResource &AResource) {
     const QString command = AResource.Hint;
     const QString payload = AResource.AsString();
     const std::optional<TPayloadKind> kind = TRequestPayload::KindOf(command);
     TOutcome outcome;
     if (!kind) {
-        outcome = {QStringLiteral("ignorado: comando desconhecido"), true};
+        outcome = Ignored(QStringLiteral("comando desconhecido"));
     } else if (const std::optional<TRequestPayload> parsed =
                    TRequestPayload::Parse(*kind, payload)) {
-        outcome = Handle(command, *parsed);
+        outcome = Handle(AResource.Sender, command, *parsed);
     } else {
-        outcome = {Refusal(QStringLiteral("conteúdo inválido")), true};
+        outcome = Refused(QStringLiteral("conteúdo inválido"));
     }
     Record(command, payload, outcome);
+    return outcome;
 }
 
-TManagerSimulator::TOutcome TManagerSimulator::Handle(const QString &ACommand,
+TManagerSimulator::TOutcome TManagerSimulator::Handle(const TTetheringProfileInfo &ASender,
+                                                      const QString &ACommand,
                                                       const TRequestPayload &APayload) {
-    if (ACommand == ManagerCommands::GetAccessKeyPermissions) {
-        return AnswerPermissions(APayload);
+    // A payload speaks for the profile that sent it and for no other.
+    if (APayload.Kind != TPayloadKind::pkMessage &&
+        APayload.ProfileId != ASender.ProfileIdentifier) {
+        return Refused(QStringLiteral("o perfil do conteúdo não é o remetente"));
     }
+    if (ACommand == ManagerCommands::GetAccessKeyPermissions) {
+        return AnswerPermissions(ASender, APayload);
+    }
+    const TAccessMode mode = FSessionModes.value(SessionKey(ASender), TAccessMode::amNone);
     if (ACommand == ManagerCommands::GetEquipmentsList ||
         ACommand == ManagerCommands::GetEquipmentManagerConfig) {
-        const TAccessMode mode = FProfileModes.value(APayload.ProfileId, TAccessMode::amNone);
         if (mode == TAccessMode::amNone) {
-            return {Refusal(QStringLiteral("perfil sem permissão")), true};
+            return Refused(QStringLiteral("perfil sem permissão"));
         }
         if (ACommand == ManagerCommands::GetEquipmentsList) {
             QList<TEquipmentEntry> entries;
             for (const TSimEquipment &equipment : std::as_const(FEquipment)) {
                 entries.append(equipment.Entry());
             }
-            return Reply(APayload.ProfileId, ManagerReplies::EquipmentsList,
-                         TEquipmentList::Text(entries));
+            return Reply(ASender, ManagerReplies::EquipmentsList, TEquipmentList::Text(entries));
         }
-        return Reply(APayload.ProfileId, ManagerReplies::EquipmentManagerConfig, FConfig.Text());
+        return Reply(ASender, ManagerReplies::EquipmentManagerConfig, FConfig.Text());
     }
-    if (!CommandsAllowed()) {
-        return {Refusal(QStringLiteral("sem permissão de administrador")), true};
+    if (mode != TAccessMode::amAdmin) {
+        return Refused(QStringLiteral("sem permissão de administrador"));
     }
     return RunCommand(ACommand, APayload.Message);
 }
 
-TManagerSimulator::TOutcome TManagerSimulator::Reply(const QString &AProfileId,
-                                                     const QString &AReply, const QString &AValue) {
-    // The identifier in the payload only picks among the monitors connected to us; nobody else
-    // is ever addressed.
-    const QList<TTetheringProfileInfo> connected = FCommand->ConnectedRemoteProfiles();
-    const auto found = std::find_if(connected.cbegin(), connected.cend(),
-                                    [&](const TTetheringProfileInfo &AProfile) {
-                                        return AProfile.ProfileIdentifier == AProfileId;
-                                    });
-    if (found == connected.cend()) {
-        return {Refusal(QStringLiteral("perfil não conectado")), true};
-    }
-    // Sent after the link's event has returned: a send waits for the peer's acknowledgement.
-    QTimer::singleShot(0, this, [this, profile = *found, AReply, AValue] {
-        if (!FCommand->SendString(profile, AReply, AValue)) {
-            qWarning("Resposta %s não entregue ao perfil %s", qUtf8Printable(AReply),
-                     qUtf8Printable(profile.ProfileIdentifier));
-        }
-    });
-    return {QStringLiteral("respondido")};
+QString TManagerSimulator::SessionKey(const TTetheringProfileInfo &AProfile) {
+    return QString::number(AProfile.SessionId) + QLatin1Char('/') + AProfile.ProfileIdentifier;
 }
 
-TManagerSimulator::TOutcome TManagerSimulator::AnswerPermissions(const TRequestPayload &APayload) {
+TManagerSimulator::TOutcome TManagerSimulator::Reply(const TTetheringProfileInfo &AProfile,
+                                                     const QString &AReply, const QString &AValue) {
+    FCommand->SendString(
+        AProfile, AReply, AValue, [AReply, AProfile](const TLinkOutcome &AOutcome) {
+            if (!AOutcome.Executed()) {
+                qWarning("Resposta %s não entregue ao perfil %s: %s", qUtf8Printable(AReply),
+                         qUtf8Printable(AProfile.ProfileIdentifier),
+                         qUtf8Printable(AOutcome.Reason));
+            }
+        });
+    return Done(QStringLiteral("respondido"));
+}
+
+TManagerSimulator::TOutcome
+TManagerSimulator::AnswerPermissions(const TTetheringProfileInfo &ASender,
+                                     const TRequestPayload &APayload) {
     const TAccessMode mode = FOptions.Keys.ModeOf(APayload.Message);
     TOutcome outcome =
-        Reply(APayload.ProfileId, ManagerReplies::AccessKeyPermissions, TAccessModes::Word(mode));
-    if (!outcome.Refused) {
-        FProfileModes.insert(APayload.ProfileId, mode);
-        outcome.Text += QStringLiteral(": ") + TAccessModes::Word(mode);
-    }
+        Reply(ASender, ManagerReplies::AccessKeyPermissions, TAccessModes::Word(mode));
+    FSessionModes.insert(SessionKey(ASender), mode);
+    outcome.Text += QStringLiteral(": ") + TAccessModes::Word(mode);
     return outcome;
-}
-
-bool TManagerSimulator::CommandsAllowed() const {
-    // A command carries no sign of who sent it, so it runs only while every connected monitor
-    // has shown an administrator key.
-    const QList<TTetheringProfileInfo> connected = FCommand->ConnectedRemoteProfiles();
-    if (connected.isEmpty()) {
-        return false;
-    }
-    return std::all_of(connected.cbegin(), connected.cend(),
-                       [this](const TTetheringProfileInfo &AProfile) {
-                           return FProfileModes.value(AProfile.ProfileIdentifier,
-                                                      TAccessMode::amNone) == TAccessMode::amAdmin;
-                       });
 }
 
 TManagerSimulator::TOutcome TManagerSimulator::RunCommand(const QString &ACommand,
@@ -265,7 +252,7 @@ TManagerSimulator::TOutcome TManagerSimulator::RunCommand(const QString &AComman
             PublishLog(AEquipment.Name, QStringLiteral("Beep de acesso negado"));
         });
     }
-    return {QStringLiteral("ignorado: comando desconhecido"), true};
+    return Ignored(QStringLiteral("comando desconhecido"));
 }
 
 TManagerSimulator::TOutcome TManagerSimulator::ApplyConfig(const QString &AText) {
@@ -273,12 +260,12 @@ TManagerSimulator::TOutcome TManagerSimulator::ApplyConfig(const QString &AText)
     const std::optional<TSimConfig> config = TSimConfig::FromText(AText, error);
     if (!config) {
         qWarning("Configuração recusada: %s", qUtf8Printable(error));
-        return {Refusal(error), true};
+        return Refused(error);
     }
     FConfig = *config;
     PublishConfig();
     ApplyTimers();
-    return {QStringLiteral("aplicado")};
+    return Done(QStringLiteral("aplicado"));
 }
 
 TManagerSimulator::TOutcome TManagerSimulator::UpdateEquipments() {
@@ -288,7 +275,7 @@ TManagerSimulator::TOutcome TManagerSimulator::UpdateEquipments() {
             TSimEquipmentSet::Load(FOptions.EquipmentFile, error);
         if (!equipment) {
             qWarning("%s", qUtf8Printable(error));
-            return {Refusal(error), true};
+            return Refused(error);
         }
         FEquipment = *equipment;
         FManager->ManagerText = Advertisement();
@@ -298,7 +285,7 @@ TManagerSimulator::TOutcome TManagerSimulator::UpdateEquipments() {
         PublishLog(equipment.Name, QStringLiteral("Equipamento atualizado"));
     }
     PublishCounts();
-    return {QStringLiteral("aplicado")};
+    return Done(QStringLiteral("aplicado"));
 }
 
 TManagerSimulator::TOutcome
@@ -306,7 +293,7 @@ TManagerSimulator::ForEquipment(const QString &AHardwareId, bool AAllowAll,
                                 const std::function<void(TSimEquipment &)> &AWork) {
     if (AHardwareId == AllEquipmentHardwareId) {
         if (!AAllowAll) {
-            return {Refusal(QStringLiteral("comando exige um equipamento")), true};
+            return Refused(QStringLiteral("comando exige um equipamento"));
         }
         for (TSimEquipment &equipment : FEquipment) {
             if (equipment.Online) {
@@ -316,17 +303,17 @@ TManagerSimulator::ForEquipment(const QString &AHardwareId, bool AAllowAll,
                                                           "offline"));
             }
         }
-        return {QStringLiteral("aplicado")};
+        return Done(QStringLiteral("aplicado"));
     }
     TSimEquipment *equipment = Find(AHardwareId);
     if (equipment == nullptr) {
-        return {Refusal(QStringLiteral("equipamento desconhecido")), true};
+        return Refused(QStringLiteral("equipamento desconhecido"));
     }
     if (!equipment->Online) {
-        return {Refusal(QStringLiteral("equipamento offline")), true};
+        return Refused(QStringLiteral("equipamento offline"));
     }
     AWork(*equipment);
-    return {QStringLiteral("aplicado")};
+    return Done(QStringLiteral("aplicado"));
 }
 
 TSimEquipment *TManagerSimulator::Find(const QString &AHardwareId) {

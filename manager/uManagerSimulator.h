@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/uLinkFaultSeam.h"
 #include "link/uTethering.h"
 #include "uSimModel.h"
 
@@ -25,7 +26,7 @@ struct TSimOptions {
     qint64 LogLimit = 0;    // stop after that many generated records; 0 never stops
     int FlapIntervalMs = 0; // one turnstile changes state that often; 0 never
     QString JournalPath;    // JSON lines of what arrived
-    TTetheringFaults Faults;
+    TLinkFaults Faults;
 };
 
 // One request as the simulator saw it. The access key never appears: its tag stands in.
@@ -67,15 +68,27 @@ Q_SIGNALS:
 
 private:
     struct TOutcome {
-        QString Text;
+        QString Text; // as the journal shows it
         bool Refused = false;
+        QString Reason; // what the sender hears when refused
     };
+    static TOutcome Done(const QString &AText) { return {AText, false, {}}; }
+    static TOutcome Refused(const QString &AReason) {
+        return {QStringLiteral("recusado: ") + AReason, true, AReason};
+    }
+    static TOutcome Ignored(const QString &AReason) {
+        return {QStringLiteral("ignorado: ") + AReason, true, AReason};
+    }
+    // Access is granted to a profile on the session it asked on, never to a name.
+    static QString SessionKey(const TTetheringProfileInfo &AProfile);
 
-    void ResourceReceived(const TRemoteResource &AResource);
-    TOutcome Handle(const QString &ACommand, const TRequestPayload &APayload);
-    TOutcome Reply(const QString &AProfileId, const QString &AReply, const QString &AValue);
-    TOutcome AnswerPermissions(const TRequestPayload &APayload);
-    bool CommandsAllowed() const;
+    TOutcome ResourceReceived(const TRemoteResource &AResource);
+    TOutcome Handle(const TTetheringProfileInfo &ASender, const QString &ACommand,
+                    const TRequestPayload &APayload);
+    TOutcome Reply(const TTetheringProfileInfo &AProfile, const QString &AReply,
+                   const QString &AValue);
+    TOutcome AnswerPermissions(const TTetheringProfileInfo &ASender,
+                               const TRequestPayload &APayload);
     TOutcome RunCommand(const QString &ACommand, const QString &AArgument);
     TOutcome ApplyConfig(const QString &AText);
     TOutcome UpdateEquipments();
@@ -103,8 +116,8 @@ private:
     TLocalResource *FLogList;
     TLocalResource *FConfigResource;
     TLocalResource *FCounts;
-    // Mode each monitor profile obtained with its key, by profile identifier.
-    QHash<QString, TAccessMode> FProfileModes;
+    // Mode each monitor profile obtained with its key, by session and profile.
+    QHash<QString, TAccessMode> FSessionModes;
     QList<TSimJournalEntry> FJournal;
     std::unique_ptr<QFile> FJournalFile;
 

@@ -1,30 +1,23 @@
 #include "link/uLinkEngine.h"
 
 #include "common/uThreading.h"
+#include "link/uLinkMessages.h"
 
-#include <QCborArray>
 #include <QTimer>
 #include <exception>
 
 namespace {
-const QString CKind = QStringLiteral("t");
-const QString CSequence = QStringLiteral("seq");
-const QString CFrom = QStringLiteral("from");
-const QString CTo = QStringLiteral("to");
 constexpr int CProfilesTimeoutMs = 5000;
 
-bool AreStrings(const QCborMap &AFrame, std::initializer_list<const char *> AKeys) {
-    for (const char *key : AKeys) {
-        if (!AFrame.value(QLatin1String(key)).isString()) {
-            return false;
-        }
-    }
-    return true;
+TLinkOutcome OutcomeOf(const TAckFrame &AAck) {
+    return AAck.Outcome == TAckFrame::aoExecuted ? TLinkOutcome::Done()
+                                                 : TLinkOutcome::Refusal(AAck.Reason);
 }
 } // namespace
 
-TLinkEngine::TLinkEngine(TTetheringManager *AOwner)
-    : FOwner(AOwner)
+TLinkEngine::TLinkEngine(TLinkEngineListener *AListener, QObject *AContext)
+    : FListener(AListener)
+    , FContext(AContext)
     , FAdapter(new TLinkNetworkAdapter(this)) {
     FAdapter->OnCarrier = [this](QIODevice *ADevice, std::function<qint64()> ABacklog,
                                  bool AOutgoing, const QString &AExpected) {
@@ -34,17 +27,19 @@ TLinkEngine::TLinkEngine(TTetheringManager *AOwner)
         return Matches(AGroups, ATexts);
     };
     FAdapter->OnDiscoveryEnded = [this](const QList<TTetheringManagerInfo> &AManagers) {
-        Post([owner = FOwner, AManagers] { owner->EngineDiscoveryEnded(AManagers); });
+        Post([AManagers](TLinkEngineListener *AL) { AL->EngineDiscoveryEnded(AManagers); });
     };
-    FAdapter->OnOpenFailed = [this](const QString &AManager, const QString &AReason) {
-        FOpening.remove(AManager);
-        Post([owner = FOwner, AManager, AReason] {
-            owner->EngineError(
-                QStringLiteral("Falha ao parear com o gerente %1: %2").arg(AManager, AReason));
+    FAdapter->OnOpenFailed = [this](const QString &AManager, TPairingFailure AFailure,
+                                    const QString &AReason) {
+        if (FOpening.remove(AManager) == 0) {
+            return; // given up meanwhile
+        }
+        Post([AManager, AFailure, AReason](TLinkEngineListener *AL) {
+            AL->EnginePairingFailed(AManager, AFailure, AReason);
         });
     };
     FAdapter->OnError = [this](const QString &AMessage) {
-        Post([owner = FOwner, AMessage] { owner->EngineError(AMessage); });
+        Post([AMessage](TLinkEngineListener *AL) { AL->EngineError(AMessage); });
     };
 }
 
@@ -85,14 +80,7 @@ void TLinkEngine::UpdateProfile(const TProfile &AProfile) {
 void TLinkEngine::RemoveProfile(const QString &AIdentifier) {
     FProfiles.remove(AIdentifier);
     FSharedValues.remove(AIdentifier);
-    for (qsizetype index = FLinks.size() - 1; index >= 0; --index) {
-        if (FLinks[index].Local == AIdentifier) {
-            FLinks[index].Session->Send(QCborMap{{CKind, QStringLiteral("disconnect")},
-                                                 {CFrom, AIdentifier},
-                                                 {CTo, FLinks[index].Remote.ProfileIdentifier}});
-            FLinks.removeAt(index);
-        }
-    }
+    RemoveLinks([&](const TLink &ALink) { return ALink.Local == AIdentifier; }, true);
 }
 
 bool TLinkEngine::Matches(const QStringList &AGroups, const QStringList &ATexts) const {
@@ -117,6 +105,15 @@ TLinkSession *TLinkEngine::SessionFor(const QString &AManagerIdentifier) const {
     return nullptr;
 }
 
+TLinkSession *TLinkEngine::SessionById(quint64 AId) const {
+    for (auto it = FSessions.cbegin(); it != FSessions.cend(); ++it) {
+        if (it->Id == AId) {
+            return it.key()->Alive() ? it.key() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
 void TLinkEngine::Pair(const TTetheringManagerInfo &AManager, const QString &APassword) {
     if (FOpening.contains(AManager.ManagerIdentifier) ||
         SessionFor(AManager.ManagerIdentifier) != nullptr) {
@@ -134,6 +131,18 @@ void TLinkEngine::UnPair(const QString &AManagerIdentifier) {
     }
 }
 
+void TLinkEngine::CancelPairing() {
+    FOpening.clear();
+    const auto sessions = FSessions.keys();
+    for (TLinkSession *session : sessions) {
+        if (FSessions.contains(session) && FSessions[session].Outgoing &&
+            !FSessions[session].Paired) {
+            FSessions[session].ClosedByUs = true;
+            session->Close(true);
+        }
+    }
+}
+
 TLinkSession *TLinkEngine::CreateSession(QIODevice *ADevice, std::function<qint64()> ABacklog,
                                          bool AOutgoing, const QString &AExpected) {
     auto *session = new TLinkSession(ADevice, std::move(ABacklog),
@@ -146,11 +155,18 @@ TLinkSession *TLinkEngine::CreateSession(QIODevice *ADevice, std::function<qint6
     session->OnClosed = [this](TLinkSession *ASession, TLinkSession::TCloseReason AReason,
                                const QString &AText) { SessionClosed(ASession, AReason, AText); };
     TSessionState state;
+    state.Id = ++FLastSession;
     state.Outgoing = AOutgoing;
     state.Manager = FOpening.value(AExpected);
     state.Manager.ManagerIdentifier = AExpected;
     FSessions.insert(session, state);
     return session;
+}
+
+void TLinkEngine::FailPairing(TLinkSession *ASession, TPairingFailure AFailure,
+                              const QString &AReason) {
+    FSessions[ASession].Failure = AFailure;
+    ASession->Fail(AReason);
 }
 
 void TLinkEngine::SessionReady(TLinkSession *ASession) {
@@ -166,272 +182,318 @@ void TLinkEngine::SessionReady(TLinkSession *ASession) {
         ASession->Close(true);
         return;
     }
-    FOpening.remove(state.Manager.ManagerIdentifier);
     if (ASession->Remote().Identifier != state.Manager.ManagerIdentifier) {
-        ASession->Fail(QStringLiteral("o par não é o gerente descoberto"));
+        FailPairing(ASession, TPairingFailure::pfNotAManager,
+                    QStringLiteral("o par não é o gerente descoberto"));
         return;
     }
     state.ListSequence = ASession->NextSequence();
-    ASession->Send(QCborMap{{CKind, QStringLiteral("list")},
-                            {CSequence, static_cast<qint64>(state.ListSequence)}});
+    ASession->Send(TListFrame{state.ListSequence}.ToMap());
     QTimer::singleShot(CProfilesTimeoutMs, ASession, [this, ASession] {
         if (FSessions.contains(ASession) && !FSessions[ASession].Paired) {
-            ASession->Fail(QStringLiteral("a lista de perfis não chegou a tempo"));
+            FailPairing(ASession, TPairingFailure::pfTimedOut,
+                        QStringLiteral("a lista de perfis não chegou a tempo"));
         }
     });
 }
 
 void TLinkEngine::SessionFrame(TLinkSession *ASession, const QCborMap &AFrame) {
     TSessionState &state = FSessions[ASession];
-    const QString kind = AFrame.value(CKind).toString();
-    if (kind == QLatin1String("list")) {
-        QCborArray profiles;
-        for (const TProfile &profile : std::as_const(FProfiles)) {
-            if (profile.Enabled) {
-                profiles.append(QCborMap{{QStringLiteral("id"), profile.Identifier},
-                                         {QStringLiteral("text"), profile.Text},
-                                         {QStringLiteral("group"), profile.Group}});
-            }
-        }
-        ASession->Send(QCborMap{{CKind, QStringLiteral("profiles")},
-                                {CSequence, AFrame.value(CSequence)},
-                                {QStringLiteral("profiles"), profiles}});
-    } else if (kind == QLatin1String("profiles")) {
+    const QString kind = LinkFrameKind(AFrame);
+    if (kind == LinkKinds::List) {
+        HandleList(ASession, AFrame);
+    } else if (kind == LinkKinds::Profiles) {
         HandleProfiles(ASession, state, AFrame);
-    } else if (kind == QLatin1String("connect")) {
+    } else if (kind == LinkKinds::Connect) {
         HandleConnect(ASession, state, AFrame);
-    } else if (kind == QLatin1String("disconnect")) {
-        if (!AreStrings(AFrame, {"from", "to"})) {
-            ASession->Fail(QStringLiteral("quadro \"disconnect\" malformado"));
-            return;
-        }
-        const QString local = AFrame.value(CTo).toString();
-        const QString remote = AFrame.value(CFrom).toString();
-        for (qsizetype index = FLinks.size() - 1; index >= 0; --index) {
-            const TLink link = FLinks[index];
-            if (link.Session == ASession && link.Local == local &&
-                link.Remote.ProfileIdentifier == remote) {
-                FLinks.removeAt(index);
-                Post([owner = FOwner, link] {
-                    owner->EngineRemoteConnected(link.Local, link.Remote, false);
-                });
-            }
-        }
-    } else if (kind == QLatin1String("send")) {
-        HandleSend(ASession, AFrame);
-    } else if (kind == QLatin1String("ack")) {
+    } else if (kind == LinkKinds::Disconnect) {
+        HandleDisconnect(ASession, AFrame);
+    } else if (kind == LinkKinds::Send) {
+        HandleSend(ASession, state, AFrame);
+    } else if (kind == LinkKinds::Ack) {
         HandleAck(ASession, state, AFrame);
-    } else if (kind == QLatin1String("res")) {
+    } else if (kind == LinkKinds::Resource) {
         HandleResource(ASession, AFrame);
     } else {
         ASession->Fail(QStringLiteral("quadro de tipo desconhecido"));
     }
 }
 
-void TLinkEngine::HandleProfiles(TLinkSession *ASession, TSessionState &AState,
-                                 const QCborMap &AFrame) {
-    const QCborValue sequence = AFrame.value(CSequence);
-    if (!AState.Outgoing || AState.Paired || !sequence.isInteger() ||
-        static_cast<quint64>(sequence.toInteger()) != AState.ListSequence ||
-        !AFrame.value(QStringLiteral("profiles")).isArray()) {
-        ASession->Fail(QStringLiteral("lista de perfis fora de ordem"));
+void TLinkEngine::HandleList(TLinkSession *ASession, const QCborMap &AFrame) {
+    const std::optional<TListFrame> list = TListFrame::FromMap(AFrame);
+    if (!list) {
+        ASession->Fail(QStringLiteral("quadro \"list\" malformado"));
         return;
     }
-    QList<TTetheringProfileInfo> profiles;
-    for (const QCborValue &item : AFrame.value(QStringLiteral("profiles")).toArray()) {
-        const QCborMap entry = item.toMap();
-        if (!item.isMap() || !AreStrings(entry, {"id", "text", "group"})) {
-            ASession->Fail(QStringLiteral("perfil malformado"));
-            return;
+    TProfilesFrame answer{list->Sequence, {}};
+    for (const TProfile &profile : std::as_const(FProfiles)) {
+        if (profile.Enabled) {
+            answer.Profiles.append({profile.Identifier, profile.Text, profile.Group});
         }
-        TTetheringProfileInfo profile{AState.Manager.ManagerIdentifier,
-                                      entry.value(QStringLiteral("id")).toString(),
-                                      entry.value(QStringLiteral("text")).toString(),
-                                      entry.value(QStringLiteral("group")).toString()};
+    }
+    ASession->Send(answer.ToMap());
+}
+
+void TLinkEngine::HandleProfiles(TLinkSession *ASession, TSessionState &AState,
+                                 const QCborMap &AFrame) {
+    const std::optional<TProfilesFrame> frame = TProfilesFrame::FromMap(AFrame);
+    if (!AState.Outgoing || AState.Paired || !frame || frame->Sequence != AState.ListSequence) {
+        FailPairing(ASession, TPairingFailure::pfNotAManager,
+                    QStringLiteral("lista de perfis fora de ordem"));
+        return;
+    }
+    FOpening.remove(AState.Manager.ManagerIdentifier);
+    QList<TTetheringProfileInfo> profiles;
+    for (const TProfilesFrame::TEntry &entry : frame->Profiles) {
+        const TTetheringProfileInfo profile{AState.Manager.ManagerIdentifier, entry.Identifier,
+                                            entry.Text, entry.Group, AState.Id};
         AState.Profiles.insert(profile.ProfileIdentifier, profile);
         profiles.append(profile);
     }
     AState.Paired = true;
-    Post([owner = FOwner, manager = AState.Manager, profiles] {
-        owner->EnginePaired(manager, profiles);
+    Post([session = AState.Id, manager = AState.Manager, profiles](TLinkEngineListener *AL) {
+        AL->EnginePaired(session, manager, profiles);
     });
 }
 
 void TLinkEngine::HandleConnect(TLinkSession *ASession, TSessionState &AState,
                                 const QCborMap &AFrame) {
-    if (!AFrame.value(CSequence).isInteger() ||
-        !AreStrings(AFrame, {"from", "to", "text", "group"})) {
+    const std::optional<TConnectFrame> frame = TConnectFrame::FromMap(AFrame);
+    if (!frame) {
         ASession->Fail(QStringLiteral("quadro \"connect\" malformado"));
         return;
     }
-    const TTetheringProfileInfo remote{AState.Manager.ManagerIdentifier,
-                                       AFrame.value(CFrom).toString(),
-                                       AFrame.value(QStringLiteral("text")).toString(),
-                                       AFrame.value(QStringLiteral("group")).toString()};
-    const TProfile local = FProfiles.value(AFrame.value(CTo).toString());
-    const bool accepted = local.Enabled && local.Group == remote.ProfileGroup;
-    if (accepted && FindLink(local.Identifier, remote.ProfileIdentifier) == nullptr) {
-        AddLink(local.Identifier, remote, ASession);
-        Post([owner = FOwner, local = local.Identifier, remote] {
-            owner->EngineRemoteConnected(local, remote, true);
+    const TTetheringProfileInfo remote{AState.Manager.ManagerIdentifier, frame->From, frame->Text,
+                                       frame->Group, AState.Id};
+    const TProfile local = FProfiles.value(frame->To);
+    if (!local.Enabled || local.Group != remote.ProfileGroup) {
+        SendAck(ASession, frame->Sequence,
+                TLinkOutcome::Refusal(QStringLiteral("perfil inexistente ou de outro grupo")));
+        return;
+    }
+    if (FindLink(ASession, local.Identifier, remote.ProfileIdentifier) == nullptr) {
+        FLinks.append(TLink{local.Identifier, remote, ASession});
+        Post([local = local.Identifier, remote](TLinkEngineListener *AListener) {
+            AListener->EngineRemoteConnected(local, remote, true);
         });
     }
-    Acknowledge(ASession, AFrame.value(CSequence), accepted);
-    if (accepted) {
-        // A mirror starts as a copy of the shared resource as it is now.
-        const auto values = FSharedValues.value(local.Identifier);
-        for (auto it = values.cbegin(); it != values.cend() && ASession->Alive(); ++it) {
-            ASession->Send(QCborMap{{CKind, QStringLiteral("res")},
-                                    {CFrom, local.Identifier},
-                                    {CTo, remote.ProfileIdentifier},
-                                    {QStringLiteral("name"), it.key()},
-                                    {QStringLiteral("value"), it.value()}});
-        }
+    SendAck(ASession, frame->Sequence, TLinkOutcome::Done());
+    // A mirror starts as a copy of the shared state as it is now.
+    const auto values = FSharedValues.value(local.Identifier);
+    for (auto it = values.cbegin(); it != values.cend() && ASession->Alive(); ++it) {
+        ASession->Send(
+            TResourceFrame{local.Identifier, remote.ProfileIdentifier, it.key(), it.value()}
+                .ToMap());
     }
 }
 
-void TLinkEngine::HandleSend(TLinkSession *ASession, const QCborMap &AFrame) {
-    if (!AFrame.value(CSequence).isInteger() || !AreStrings(AFrame, {"from", "to", "hint"}) ||
-        !AFrame.value(QStringLiteral("stream")).isBool() ||
-        !AFrame.value(QStringLiteral("value")).isByteArray()) {
+void TLinkEngine::HandleDisconnect(TLinkSession *ASession, const QCborMap &AFrame) {
+    const std::optional<TDisconnectFrame> frame = TDisconnectFrame::FromMap(AFrame);
+    if (!frame) {
+        ASession->Fail(QStringLiteral("quadro \"disconnect\" malformado"));
+        return;
+    }
+    RemoveLinks(
+        [&](const TLink &ALink) {
+            return ALink.Session == ASession && ALink.Local == frame->To &&
+                   ALink.Remote.ProfileIdentifier == frame->From;
+        },
+        false);
+}
+
+void TLinkEngine::HandleSend(TLinkSession *ASession, TSessionState &AState,
+                             const QCborMap &AFrame) {
+    const std::optional<TSendFrame> frame = TSendFrame::FromMap(AFrame);
+    if (!frame) {
         ASession->Fail(QStringLiteral("quadro \"send\" malformado"));
         return;
     }
-    const QString local = AFrame.value(CTo).toString();
-    const TLink *link = FindLink(local, AFrame.value(CFrom).toString());
-    const bool accepted =
-        link != nullptr && link->Session == ASession && FProfiles.value(local).Enabled;
-    if (accepted) {
-        TRemoteResource resource;
-        resource.Hint = AFrame.value(QStringLiteral("hint")).toString();
-        resource.Value = AFrame.value(QStringLiteral("value")).toByteArray();
-        resource.IsStream = AFrame.value(QStringLiteral("stream")).toBool();
-        Post([owner = FOwner, local, resource] { owner->EngineReceived(local, resource); });
+    const TLink *link = FindLink(ASession, frame->To, frame->From);
+    if (link == nullptr || !FProfiles.value(frame->To).Enabled) {
+        Acknowledge(AState.Id, frame->Sequence,
+                    TLinkOutcome::Refusal(QStringLiteral("perfil não conectado")));
+        return;
     }
-    if (FFaults.DropAcks) {
+    TRemoteResource resource;
+    resource.Hint = frame->Hint;
+    resource.Value = frame->Value;
+    resource.IsStream = frame->IsStream;
+    resource.Sender = link->Remote;
+    Post([local = frame->To, resource, sequence = frame->Sequence](TLinkEngineListener *AL) {
+        AL->EngineReceived(local, resource, sequence);
+    });
+}
+
+void TLinkEngine::Acknowledge(quint64 ASession, quint64 ASequence, const TLinkOutcome &AOutcome) {
+    TLinkSession *session = SessionById(ASession);
+    if (session == nullptr || FFaults.DropAcks) {
         return;
     }
     if (FFaults.AckDelayMs > 0) {
-        QTimer::singleShot(FFaults.AckDelayMs, ASession,
-                           [this, ASession, sequence = AFrame.value(CSequence), accepted] {
-                               Acknowledge(ASession, sequence, accepted);
-                           });
+        QTimer::singleShot(FFaults.AckDelayMs, session, [this, session, ASequence, AOutcome] {
+            SendAck(session, ASequence, AOutcome);
+        });
         return;
     }
-    Acknowledge(ASession, AFrame.value(CSequence), accepted);
+    SendAck(session, ASequence, AOutcome);
 }
 
-void TLinkEngine::Acknowledge(TLinkSession *ASession, const QCborValue &ASequence, bool AOk) {
-    ASession->Send(QCborMap{
-        {CKind, QStringLiteral("ack")}, {CSequence, ASequence}, {QStringLiteral("ok"), AOk}});
+void TLinkEngine::SendAck(TLinkSession *ASession, quint64 ASequence, const TLinkOutcome &AOutcome) {
+    TAckFrame ack{ASequence, TAckFrame::aoExecuted, {}};
+    if (!AOutcome.Executed()) {
+        ack.Outcome = TAckFrame::aoRefused;
+        ack.Reason = AOutcome.Reason;
+    }
+    ASession->Send(ack.ToMap());
 }
 
 void TLinkEngine::HandleAck(TLinkSession *ASession, TSessionState &AState, const QCborMap &AFrame) {
-    const QCborValue sequence = AFrame.value(CSequence);
-    const QCborValue ok = AFrame.value(QStringLiteral("ok"));
-    if (!sequence.isInteger() || !ok.isBool() ||
-        !AState.Pending.contains(static_cast<quint64>(sequence.toInteger()))) {
+    const std::optional<TAckFrame> ack = TAckFrame::FromMap(AFrame);
+    if (!ack || !AState.Pending.contains(ack->Sequence)) {
         ASession->Fail(QStringLiteral("confirmação fora de ordem"));
         return;
     }
-    const TPending pending = AState.Pending.take(static_cast<quint64>(sequence.toInteger()));
-    if (pending.IsConnect && ok.toBool() &&
-        FindLink(pending.Local, pending.Remote.ProfileIdentifier) == nullptr) {
-        AddLink(pending.Local, pending.Remote, ASession);
+    const TPending pending = AState.Pending.take(ack->Sequence);
+    if (pending.IsConnect && ack->Outcome == TAckFrame::aoRefused) {
+        RemoveLinks(
+            [&](const TLink &ALink) {
+                return ALink.Session == ASession && ALink.Local == pending.Local &&
+                       ALink.Remote.ProfileIdentifier == pending.Remote.ProfileIdentifier;
+            },
+            false);
     }
-    pending.Waiter->Finish(ok.toBool());
+    if (!pending.Expired) {
+        Finish(pending.Ticket, OutcomeOf(*ack));
+    }
 }
 
 void TLinkEngine::HandleResource(TLinkSession *ASession, const QCborMap &AFrame) {
-    if (!AreStrings(AFrame, {"from", "to", "name", "value"})) {
+    const std::optional<TResourceFrame> frame = TResourceFrame::FromMap(AFrame);
+    if (!frame) {
         ASession->Fail(QStringLiteral("quadro \"res\" malformado"));
         return;
     }
-    const QString local = AFrame.value(CTo).toString();
-    const TLink *link = FindLink(local, AFrame.value(CFrom).toString());
-    if (link == nullptr || link->Session != ASession) {
+    const TLink *link = FindLink(ASession, frame->To, frame->From);
+    if (link == nullptr) {
         return; // a value already on its way when the profiles were disconnected
     }
     TRemoteResource resource;
-    resource.Name = AFrame.value(QStringLiteral("name")).toString();
-    resource.Hint = resource.Name;
-    resource.Value = AFrame.value(QStringLiteral("value")).toString().toUtf8();
-    Post([owner = FOwner, local, resource] { owner->EngineReceived(local, resource); });
+    resource.Name = frame->Name;
+    resource.Hint = frame->Name;
+    resource.Value = frame->Value.toUtf8();
+    resource.Sender = link->Remote;
+    Post([local = frame->To, resource](TLinkEngineListener *AListener) {
+        AListener->EngineReceived(local, resource, 0);
+    });
 }
 
-void TLinkEngine::AddLink(const QString &ALocal, const TTetheringProfileInfo &ARemote,
-                          TLinkSession *ASession) {
-    FLinks.append(TLink{ALocal, ARemote, ASession});
+void TLinkEngine::RemoveLinks(const std::function<bool(const TLink &)> &AWhich, bool ATellPeer) {
+    for (qsizetype index = FLinks.size() - 1; index >= 0; --index) {
+        const TLink link = FLinks[index];
+        if (!AWhich(link)) {
+            continue;
+        }
+        FLinks.removeAt(index);
+        if (ATellPeer) {
+            link.Session->Send(TDisconnectFrame{link.Local, link.Remote.ProfileIdentifier}.ToMap());
+        }
+        Post([link](TLinkEngineListener *AListener) {
+            AListener->EngineRemoteConnected(link.Local, link.Remote, false);
+        });
+    }
 }
 
-const TLinkEngine::TLink *TLinkEngine::FindLink(const QString &ALocal,
+const TLinkEngine::TLink *TLinkEngine::FindLink(const TLinkSession *ASession, const QString &ALocal,
                                                 const QString &ARemote) const {
     for (const TLink &link : FLinks) {
-        if (link.Local == ALocal && link.Remote.ProfileIdentifier == ARemote) {
+        if (link.Session == ASession && link.Local == ALocal &&
+            link.Remote.ProfileIdentifier == ARemote) {
             return &link;
         }
     }
     return nullptr;
 }
 
-void TLinkEngine::Connect(const TProfile &ALocal, const TTetheringProfileInfo &ARemote,
-                          const std::shared_ptr<TLinkWaiter> &AWaiter) {
+const TLinkEngine::TLink *TLinkEngine::RouteTo(const QString &ALocal,
+                                               const TTetheringProfileInfo &ARemote) const {
+    for (const TLink &link : FLinks) {
+        if (link.Local == ALocal && link.Remote.ProfileIdentifier == ARemote.ProfileIdentifier &&
+            (ARemote.SessionId == 0 || link.Remote.SessionId == ARemote.SessionId) &&
+            link.Session->Alive()) {
+            return &link;
+        }
+    }
+    return nullptr;
+}
+
+void TLinkEngine::Connect(quint64 ATicket, const TProfile &ALocal,
+                          const TTetheringProfileInfo &ARemote) {
     UpdateProfile(ALocal);
-    if (FindLink(ALocal.Identifier, ARemote.ProfileIdentifier) != nullptr) {
-        AWaiter->Finish(true);
+    if (RouteTo(ALocal.Identifier, ARemote) != nullptr) {
+        Finish(ATicket, TLinkOutcome::Done());
         return;
     }
-    TLinkSession *session = SessionFor(ARemote.ManagerIdentifier);
+    TLinkSession *session = ARemote.SessionId != 0 ? SessionById(ARemote.SessionId)
+                                                   : SessionFor(ARemote.ManagerIdentifier);
     if (session == nullptr || !FSessions[session].Profiles.contains(ARemote.ProfileIdentifier)) {
-        AWaiter->Finish(false);
+        Finish(ATicket, TLinkOutcome::Failure(QStringLiteral("gerente não pareado")));
         return;
     }
+    TSessionState &state = FSessions[session];
+    // Joined at once: what is sent next on this session reaches the peer after the request.
+    FLinks.append(
+        TLink{ALocal.Identifier, state.Profiles.value(ARemote.ProfileIdentifier), session});
     const quint64 sequence = session->NextSequence();
-    FSessions[session].Pending.insert(sequence,
-                                      TPending{AWaiter, true, ALocal.Identifier, ARemote});
-    session->Send(QCborMap{{CKind, QStringLiteral("connect")},
-                           {CSequence, static_cast<qint64>(sequence)},
-                           {CFrom, ALocal.Identifier},
-                           {QStringLiteral("text"), ALocal.Text},
-                           {QStringLiteral("group"), ALocal.Group},
-                           {CTo, ARemote.ProfileIdentifier}});
+    state.Pending.insert(sequence, TPending{ATicket, true, false, ALocal.Identifier, ARemote});
+    session->Send(TConnectFrame{sequence, ALocal.Identifier, ALocal.Text, ALocal.Group,
+                                ARemote.ProfileIdentifier}
+                      .ToMap());
 }
 
 void TLinkEngine::Disconnect(const QString &ALocal, const TTetheringProfileInfo &ARemote) {
-    for (qsizetype index = FLinks.size() - 1; index >= 0; --index) {
-        const TLink link = FLinks[index];
-        if (link.Local == ALocal && link.Remote.ProfileIdentifier == ARemote.ProfileIdentifier) {
-            FLinks.removeAt(index);
-            link.Session->Send(QCborMap{{CKind, QStringLiteral("disconnect")},
-                                        {CFrom, ALocal},
-                                        {CTo, ARemote.ProfileIdentifier}});
-        }
-    }
+    RemoveLinks(
+        [&](const TLink &ALink) {
+            return ALink.Local == ALocal &&
+                   ALink.Remote.ProfileIdentifier == ARemote.ProfileIdentifier &&
+                   (ARemote.SessionId == 0 || ALink.Remote.SessionId == ARemote.SessionId);
+        },
+        true);
 }
 
-void TLinkEngine::Send(const QString &ALocal, const TTetheringProfileInfo &ARemote,
+void TLinkEngine::Send(quint64 ATicket, const QString &ALocal, const TTetheringProfileInfo &ARemote,
                        const QString &AHint, const QByteArray &AValue, bool AIsStream,
-                       const std::shared_ptr<TLinkWaiter> &AWaiter) {
-    const TLink *link = FindLink(ALocal, ARemote.ProfileIdentifier);
-    if (link == nullptr || !link->Session->Alive()) {
-        AWaiter->Finish(false);
+                       int ATimeoutMs) {
+    const TLink *link = RouteTo(ALocal, ARemote);
+    if (link == nullptr) {
+        Finish(ATicket, TLinkOutcome::Failure(QStringLiteral("sem sessão com o perfil")));
         return;
     }
     TLinkSession *session = link->Session;
     const quint64 sequence = session->NextSequence();
     // Registered before writing: a write that kills the session must still answer the caller.
-    FSessions[session].Pending.insert(sequence, TPending{AWaiter, false, ALocal, ARemote});
-    session->Send(QCborMap{{CKind, QStringLiteral("send")},
-                           {CSequence, static_cast<qint64>(sequence)},
-                           {CFrom, ALocal},
-                           {CTo, ARemote.ProfileIdentifier},
-                           {QStringLiteral("hint"), AHint},
-                           {QStringLiteral("stream"), AIsStream},
-                           {QStringLiteral("value"), AValue}});
+    FSessions[session].Pending.insert(sequence,
+                                      TPending{ATicket, false, false, ALocal, link->Remote});
+    QTimer::singleShot(qMax(0, ATimeoutMs), session, [this, session, sequence] {
+        if (!FSessions.contains(session)) {
+            return;
+        }
+        auto pending = FSessions[session].Pending.find(sequence);
+        if (pending != FSessions[session].Pending.end() && !pending->Expired) {
+            pending->Expired = true;
+            Finish(pending->Ticket, TLinkOutcome::Failure(QStringLiteral("tempo esgotado")));
+        }
+    });
+    session->Send(
+        TSendFrame{sequence, ALocal, ARemote.ProfileIdentifier, AHint, AIsStream, AValue}.ToMap());
 }
 
-void TLinkEngine::Publish(const QString &ALocal, const QString &AName, const QString &AValue) {
-    FSharedValues[ALocal].insert(AName, AValue);
+void TLinkEngine::Publish(const QString &ALocal, const QString &AName, const QString &AValue,
+                          bool AReplayOnConnect) {
+    if (AReplayOnConnect) {
+        FSharedValues[ALocal].insert(AName, AValue);
+    } else {
+        FSharedValues[ALocal].remove(AName);
+    }
     const TProfile profile = FProfiles.value(ALocal);
     if (!profile.Enabled) {
         return;
@@ -445,11 +507,8 @@ void TLinkEngine::Publish(const QString &ALocal, const QString &AName, const QSt
     for (const TLink &link : std::as_const(targets)) {
         // A peer dropped as too slow closes its session inside Send; the others go on.
         if (FSessions.contains(link.Session)) {
-            link.Session->Send(QCborMap{{CKind, QStringLiteral("res")},
-                                        {CFrom, ALocal},
-                                        {CTo, link.Remote.ProfileIdentifier},
-                                        {QStringLiteral("name"), AName},
-                                        {QStringLiteral("value"), AValue}});
+            link.Session->Send(
+                TResourceFrame{ALocal, link.Remote.ProfileIdentifier, AName, AValue}.ToMap());
         }
     }
 }
@@ -458,40 +517,60 @@ void TLinkEngine::SessionClosed(TLinkSession *ASession, TLinkSession::TCloseReas
                                 const QString &AText) {
     const TSessionState state = FSessions.take(ASession);
     for (const TPending &pending : state.Pending) {
-        pending.Waiter->Finish(false);
+        if (!pending.Expired) {
+            Finish(pending.Ticket, TLinkOutcome::Failure(QStringLiteral("sessão encerrada")));
+        }
     }
     for (qsizetype index = FLinks.size() - 1; index >= 0; --index) {
         const TLink link = FLinks[index];
         if (link.Session == ASession) {
             FLinks.removeAt(index);
-            Post([owner = FOwner, link] {
-                owner->EngineRemoteConnected(link.Local, link.Remote, false);
+            Post([link](TLinkEngineListener *AListener) {
+                AListener->EngineRemoteConnected(link.Local, link.Remote, false);
             });
         }
     }
     const QString peer = state.Manager.ManagerIdentifier.isEmpty()
                              ? QStringLiteral("um par ainda não identificado")
                              : QStringLiteral("o par %1").arg(state.Manager.ManagerIdentifier);
-    QString error;
     if (AReason == TLinkSession::crProtocol || AReason == TLinkSession::crTooSlow) {
-        error = QStringLiteral("Sessão com %1 encerrada: %2").arg(peer, AText);
-    } else if (state.Outgoing && !state.Paired && !state.ClosedByUs) {
-        error = QStringLiteral("Falha ao parear com %1: %2").arg(peer, AText);
+        const QString error = QStringLiteral("Sessão com %1 encerrada: %2").arg(peer, AText);
+        Post([error](TLinkEngineListener *AListener) { AListener->EngineError(error); });
     }
-    if (!error.isEmpty()) {
-        Post([owner = FOwner, error] { owner->EngineError(error); });
-    }
-    if (state.Outgoing) {
-        FOpening.remove(state.Manager.ManagerIdentifier);
-        if (state.Paired && !state.ClosedByUs) {
-            Post([owner = FOwner, manager = state.Manager.ManagerIdentifier] {
-                owner->EngineSessionLost(manager);
-            });
+    const bool pairingLost = state.Outgoing && !state.Paired && !state.ClosedByUs &&
+                             FOpening.remove(state.Manager.ManagerIdentifier) > 0;
+    if (pairingLost) {
+        TPairingFailure failure = TPairingFailure::pfRefused;
+        if (state.Failure) {
+            failure = *state.Failure;
+        } else if (AReason == TLinkSession::crProtocol) {
+            failure = TPairingFailure::pfNotAManager;
+        } else if (AReason == TLinkSession::crSilent) {
+            failure = TPairingFailure::pfTimedOut;
         }
+        Post([manager = state.Manager.ManagerIdentifier, failure,
+              AText](TLinkEngineListener *AListener) {
+            AListener->EnginePairingFailed(manager, failure, AText);
+        });
     }
+    const QString paired = state.Outgoing && state.Paired && !state.ClosedByUs
+                               ? state.Manager.ManagerIdentifier
+                               : QString();
+    Post([id = state.Id, paired](TLinkEngineListener *AListener) {
+        AListener->EngineSessionEnded(id, paired);
+    });
 }
 
-void TLinkEngine::SetFaults(const TTetheringFaults &AFaults) {
+void TLinkEngine::Finish(quint64 ATicket, const TLinkOutcome &AOutcome) {
+    if (ATicket == 0) {
+        return;
+    }
+    Post([ATicket, AOutcome](TLinkEngineListener *AListener) {
+        AListener->EngineSendFinished(ATicket, AOutcome);
+    });
+}
+
+void TLinkEngine::SetFaults(const TLinkFaults &AFaults) {
     FFaults = AFaults;
     FLocal.RefusePairing = AFaults.RefusePairing;
     FAdapter->SetLocal(FLocal);
@@ -521,7 +600,7 @@ void TLinkEngine::SendMalformedFrame() {
     }
 }
 
-void TLinkEngine::Post(std::function<void()> AWork) {
+void TLinkEngine::Post(std::function<void(TLinkEngineListener *)> AWork) {
     FOutbox.push_back(std::move(AWork));
     if (FOutbox.size() == 1) {
         QMetaObject::invokeMethod(
@@ -530,14 +609,14 @@ void TLinkEngine::Post(std::function<void()> AWork) {
 }
 
 void TLinkEngine::Flush() {
-    std::vector<std::function<void()>> batch;
+    std::vector<std::function<void(TLinkEngineListener *)>> batch;
     batch.swap(FOutbox);
-    TThread::Post(FOwner, [batch = std::move(batch)] {
+    TThread::Post(FContext, [listener = FListener, batch = std::move(batch)] {
         // One handler's error must not cost the events behind it.
         std::exception_ptr first;
         for (const auto &work : batch) {
             try {
-                work();
+                work(listener);
             } catch (...) {
                 if (!first) {
                     first = std::current_exception();

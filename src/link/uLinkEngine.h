@@ -6,25 +6,21 @@
 
 #include <QHash>
 #include <QObject>
-#include <QSemaphore>
-#include <QSet>
-#include <atomic>
 #include <functional>
-#include <memory>
+#include <optional>
 
-// A caller waiting for the peer's acknowledgement; finished exactly once by the link's thread.
-struct TLinkWaiter {
-    QSemaphore Done;
-    std::atomic<bool> Ok{false};
-    void Finish(bool AOk) {
-        Ok = AOk;
-        Done.release();
-    }
+// Faults a side can be told to show, so that its peers can be tested against them.
+struct TLinkFaults {
+    bool RefusePairing = false;  // answers every handshake with a key nobody knows
+    bool DropAcks = false;       // never acknowledges a stream or text value
+    int AckDelayMs = 0;          // acknowledges that much later
+    bool StopHeartbeats = false; // stays connected but silent, like a frozen process
 };
 
 // The core of the link, independent of the transport: sessions by peer, pairing, profile
 // connections, acknowledged sends and published resources. Lives on the link's thread; the
-// owner calls it by queued calls and hears back the same way, in order and in batches.
+// owner calls it by queued calls and hears back through its listener, in order and in batches.
+// Every value is bound to the session it came on, and a session is known by its number.
 class TLinkEngine : public QObject {
 public:
     struct TProfile {
@@ -34,7 +30,8 @@ public:
         bool Enabled = false;
     };
 
-    explicit TLinkEngine(TTetheringManager *AOwner);
+    // AContext is the owner object whose thread hears the listener.
+    TLinkEngine(TLinkEngineListener *AListener, QObject *AContext);
     ~TLinkEngine() override;
 
     bool Start(const TLinkNetworkAdapter::TLocal &ALocal, const TLinkSessionLimits &ALimits,
@@ -51,34 +48,41 @@ public:
                   int ATimeoutMs);
     void Pair(const TTetheringManagerInfo &AManager, const QString &APassword);
     void UnPair(const QString &AManagerIdentifier);
-    void Connect(const TProfile &ALocal, const TTetheringProfileInfo &ARemote,
-                 const std::shared_ptr<TLinkWaiter> &AWaiter);
+    void CancelPairing();
+    // ATicket > 0: the outcome of the request is reported under that ticket.
+    void Connect(quint64 ATicket, const TProfile &ALocal, const TTetheringProfileInfo &ARemote);
     void Disconnect(const QString &ALocal, const TTetheringProfileInfo &ARemote);
-    void Send(const QString &ALocal, const TTetheringProfileInfo &ARemote, const QString &AHint,
-              const QByteArray &AValue, bool AIsStream,
-              const std::shared_ptr<TLinkWaiter> &AWaiter);
-    void Publish(const QString &ALocal, const QString &AName, const QString &AValue);
+    void Send(quint64 ATicket, const QString &ALocal, const TTetheringProfileInfo &ARemote,
+              const QString &AHint, const QByteArray &AValue, bool AIsStream, int ATimeoutMs);
+    // The owner's answer to a value that waits for its acknowledgement.
+    void Acknowledge(quint64 ASession, quint64 ASequence, const TLinkOutcome &AOutcome);
+    void Publish(const QString &ALocal, const QString &AName, const QString &AValue,
+                 bool AReplayOnConnect);
 
-    void SetFaults(const TTetheringFaults &AFaults);
+    void SetFaults(const TLinkFaults &AFaults);
     void AbortSessions();
     void SendMalformedFrame();
 
 private:
     struct TPending {
-        std::shared_ptr<TLinkWaiter> Waiter;
+        quint64 Ticket = 0;
         bool IsConnect = false;
+        bool Expired = false; // the caller stopped waiting; a late answer is dropped quietly
         QString Local;
         TTetheringProfileInfo Remote;
     };
     struct TSessionState {
+        quint64 Id = 0;
         bool Outgoing = false;
         bool Paired = false; // outgoing: the profile list arrived
         bool ClosedByUs = false;
+        std::optional<TPairingFailure> Failure; // why an outgoing session failed to pair
         TTetheringManagerInfo Manager;
         quint64 ListSequence = 0;
         QHash<quint64, TPending> Pending;
         QHash<QString, TTetheringProfileInfo> Profiles; // the peer's, by identifier
     };
+    // A local profile joined to a remote one over one session.
     struct TLink {
         QString Local;
         TTetheringProfileInfo Remote;
@@ -91,30 +95,39 @@ private:
     void SessionFrame(TLinkSession *ASession, const QCborMap &AFrame);
     void SessionClosed(TLinkSession *ASession, TLinkSession::TCloseReason AReason,
                        const QString &AText);
+    void FailPairing(TLinkSession *ASession, TPairingFailure AFailure, const QString &AReason);
+    void HandleList(TLinkSession *ASession, const QCborMap &AFrame);
     void HandleProfiles(TLinkSession *ASession, TSessionState &AState, const QCborMap &AFrame);
     void HandleConnect(TLinkSession *ASession, TSessionState &AState, const QCborMap &AFrame);
-    void HandleSend(TLinkSession *ASession, const QCborMap &AFrame);
+    void HandleDisconnect(TLinkSession *ASession, const QCborMap &AFrame);
+    void HandleSend(TLinkSession *ASession, TSessionState &AState, const QCborMap &AFrame);
     void HandleAck(TLinkSession *ASession, TSessionState &AState, const QCborMap &AFrame);
     void HandleResource(TLinkSession *ASession, const QCborMap &AFrame);
-    void Acknowledge(TLinkSession *ASession, const QCborValue &ASequence, bool AOk);
-    void AddLink(const QString &ALocal, const TTetheringProfileInfo &ARemote,
-                 TLinkSession *ASession);
-    const TLink *FindLink(const QString &ALocal, const QString &ARemote) const;
+    void SendAck(TLinkSession *ASession, quint64 ASequence, const TLinkOutcome &AOutcome);
+    void RemoveLinks(const std::function<bool(const TLink &)> &AWhich, bool ATellPeer);
+    const TLink *FindLink(const TLinkSession *ASession, const QString &ALocal,
+                          const QString &ARemote) const;
+    // The link a send to ARemote takes: on its own session when it names one.
+    const TLink *RouteTo(const QString &ALocal, const TTetheringProfileInfo &ARemote) const;
     TLinkSession *SessionFor(const QString &AManagerIdentifier) const;
+    TLinkSession *SessionById(quint64 AId) const;
     bool Matches(const QStringList &AGroups, const QStringList &ATexts) const;
+    void Finish(quint64 ATicket, const TLinkOutcome &AOutcome);
     // Everything for the owner goes through here, so that it arrives in order.
-    void Post(std::function<void()> AWork);
+    void Post(std::function<void(TLinkEngineListener *)> AWork);
     void Flush();
 
-    TTetheringManager *FOwner;
+    TLinkEngineListener *FListener;
+    QObject *FContext;
     TLinkNetworkAdapter *FAdapter;
     TLinkNetworkAdapter::TLocal FLocal;
     TLinkSessionLimits FLimits;
-    TTetheringFaults FFaults;
+    TLinkFaults FFaults;
     QHash<QString, TProfile> FProfiles;
     QHash<QString, QHash<QString, QString>> FSharedValues; // profile -> resource -> last value
     QHash<TLinkSession *, TSessionState> FSessions;
     QHash<QString, TTetheringManagerInfo> FOpening; // sessions being opened, by manager
     QList<TLink> FLinks;
-    std::vector<std::function<void()>> FOutbox;
+    quint64 FLastSession = 0;
+    std::vector<std::function<void(TLinkEngineListener *)>> FOutbox;
 };

@@ -1,5 +1,7 @@
 #include "link/uLinkFrame.h"
 
+#include "link/uLinkMessages.h"
+
 #include <QCborStreamReader>
 #include <QCborValue>
 #include <QtEndian>
@@ -23,7 +25,7 @@ bool DecodeLinkMap(const QByteArray &ABody, QCborMap &AMap, QString &AError) {
         AError = QStringLiteral("bytes além do mapa CBOR");
         return false;
     }
-    if (!value.isMap() || !value.toMap().value(QStringLiteral("t")).isString()) {
+    if (!value.isMap() || !value.toMap().value(LinkKeys::Kind).isString()) {
         AError = QStringLiteral("o quadro não é um mapa com o campo \"t\"");
         return false;
     }

@@ -6,7 +6,8 @@
 
 // Session frames: a 32-bit big-endian length, then that many bytes holding one CBOR map whose
 // key "t" names the frame's kind.
-constexpr int CLinkProtocolVersion = 1;
+// 2: acknowledgements report what the receiver did (executed or refused with a reason).
+constexpr int CLinkProtocolVersion = 2;
 constexpr qsizetype CLinkDefaultMaxFrameSize = 4 * 1024 * 1024;
 
 QByteArray EncodeLinkFrame(const QCborMap &AFrame);

@@ -199,6 +199,9 @@ bool TLinkNetworkAdapter::Start(const TLocal &ALocal, QString &AError) {
     if (!LinkNetwork::TlsSupported(&AError)) {
         return false;
     }
+    if (!FLocal.Listen) {
+        return true;
+    }
     FServer = new QSslServer(this);
     FServer->setSslConfiguration(LinkNetwork::TlsConfiguration(true));
     FServer->setHandshakeTimeout(CHandshakeTimeoutMs);
@@ -309,7 +312,8 @@ void TLinkNetworkAdapter::Open(const TTetheringManagerInfo &AManager, const QStr
     quint16 port = 0;
     const QString identifier = AManager.ManagerIdentifier;
     if (!LinkNetwork::SplitConnectionString(AManager.ConnectionString, address, port)) {
-        OnOpenFailed(identifier, QStringLiteral("endereço inválido"));
+        OnOpenFailed(identifier, TPairingFailure::pfNotAManager,
+                     QStringLiteral("endereço inválido"));
         return;
     }
     auto *socket = new QSslSocket(this);
@@ -325,25 +329,40 @@ void TLinkNetworkAdapter::Open(const TTetheringManagerInfo &AManager, const QStr
         Qt::DirectConnection);
     auto *timer = new QTimer(socket);
     timer->setSingleShot(true);
-    const auto fail = [this, socket, identifier](const QString &AReason) {
+    const auto fail = [this, socket, identifier](TPairingFailure AFailure, const QString &AReason) {
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
-        OnOpenFailed(identifier, AReason);
+        OnOpenFailed(identifier, AFailure, AReason);
     };
-    connect(timer, &QTimer::timeout, this,
-            [fail] { fail(QStringLiteral("tempo esgotado ao abrir a sessão")); });
+    connect(timer, &QTimer::timeout, this, [fail] {
+        fail(TPairingFailure::pfTimedOut, QStringLiteral("tempo esgotado ao abrir a sessão"));
+    });
+    // With a pre-shared key, a peer that takes the connection and then ends the handshake does
+    // not know our key: a refusal comes before the connection, or as an announced goodbye.
+    auto connected = std::make_shared<bool>(false);
+    connect(socket, &QSslSocket::connected, this, [connected] { *connected = true; });
     connect(socket, &QSslSocket::errorOccurred, this,
-            [fail, socket](QAbstractSocket::SocketError) { fail(socket->errorString()); });
+            [fail, socket, connected](QAbstractSocket::SocketError AError) {
+                TPairingFailure failure = TPairingFailure::pfRefused;
+                if (AError == QAbstractSocket::SocketTimeoutError) {
+                    failure = TPairingFailure::pfTimedOut;
+                } else if (*connected || AError == QAbstractSocket::SslHandshakeFailedError) {
+                    failure = TPairingFailure::pfWrongPassword;
+                }
+                fail(failure, socket->errorString());
+            });
     connect(socket, &QSslSocket::sslErrors, this, [fail](const QList<QSslError> &AErrors) {
-        fail(AErrors.isEmpty() ? QString() : AErrors.first().errorString());
+        fail(TPairingFailure::pfNotAManager,
+             AErrors.isEmpty() ? QString() : AErrors.first().errorString());
     });
     connect(socket, &QSslSocket::encrypted, this, [this, socket, timer, identifier, fail] {
         // Only the key may vouch for the peer; a server proving itself by certificate does not
         // know it.
         if (!socket->peerCertificate().isNull() ||
             !LinkNetwork::CipherNames().contains(socket->sessionCipher().name())) {
-            fail(QStringLiteral("o par não usou a chave pré-compartilhada"));
+            fail(TPairingFailure::pfNotAManager,
+                 QStringLiteral("o par não usou a chave pré-compartilhada"));
             return;
         }
         delete timer;

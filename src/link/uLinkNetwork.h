@@ -52,6 +52,7 @@ public:
         QString Text;
         QString Password;
         bool RefusePairing = false;
+        bool Listen = true; // off: no session port and no discovery answers
     };
     // Returns the session made over ADevice; ABacklog counts bytes not yet on the wire.
     using TCarrierHandler =
@@ -64,7 +65,9 @@ public:
     TCarrierHandler OnCarrier;
     std::function<bool(const QStringList &AGroups, const QStringList &ATexts)> OnMatchProfiles;
     std::function<void(const QList<TTetheringManagerInfo> &)> OnDiscoveryEnded;
-    std::function<void(const QString &AManagerIdentifier, const QString &AReason)> OnOpenFailed;
+    std::function<void(const QString &AManagerIdentifier, TPairingFailure AFailure,
+                       const QString &AReason)>
+        OnOpenFailed;
     std::function<void(const QString &AMessage)> OnError;
 
     // Listens for sessions and discovery queries; false with AError when neither can run.

@@ -1,11 +1,8 @@
 #include "link/uLinkSession.h"
 
-#include <QCborArray>
-#include <QIODevice>
+#include "link/uLinkMessages.h"
 
-namespace {
-const QString CKind = QStringLiteral("t");
-}
+#include <QIODevice>
 
 TLinkSession::TLinkSession(QIODevice *ADevice, std::function<qint64()> ABacklog,
                            const TPeer &ALocal, const TLinkSessionLimits &ALimits, QObject *AParent)
@@ -21,7 +18,7 @@ TLinkSession::TLinkSession(QIODevice *ADevice, std::function<qint64()> ABacklog,
     FSilence.setInterval(FLimits.SilenceLimitMs);
     connect(&FPing, &QTimer::timeout, this, [this] {
         if (!FHeartbeatsPaused) {
-            Send(QCborMap{{CKind, QStringLiteral("ping")}});
+            Send(LinkSignalFrame(LinkKinds::Ping));
         }
     });
     connect(&FSilence, &QTimer::timeout, this, [this] {
@@ -33,11 +30,7 @@ TLinkSession::TLinkSession(QIODevice *ADevice, std::function<qint64()> ABacklog,
 TLinkSession::~TLinkSession() = default;
 
 void TLinkSession::Start() {
-    Send(QCborMap{{CKind, QStringLiteral("hello")},
-                  {QStringLiteral("v"), CLinkProtocolVersion},
-                  {QStringLiteral("id"), FLocal.Identifier},
-                  {QStringLiteral("name"), FLocal.Name},
-                  {QStringLiteral("text"), FLocal.Text}});
+    Send(THelloFrame{CLinkProtocolVersion, FLocal.Identifier, FLocal.Name, FLocal.Text}.ToMap());
     FPing.start();
     FSilence.start();
     // Bytes that came with the end of the handshake are already waiting.
@@ -86,7 +79,7 @@ void TLinkSession::Close(bool AAnnounce) {
         return;
     }
     if (AAnnounce) {
-        Send(QCborMap{{CKind, QStringLiteral("bye")}});
+        Send(LinkSignalFrame(LinkKinds::Bye));
         // Give the goodbye a short chance to leave before the carrier goes.
         for (int attempt = 0; attempt < 5 && FBacklog() > 0; ++attempt) {
             FDevice->waitForBytesWritten(50);
@@ -116,38 +109,36 @@ void TLinkSession::ReadAvailable() {
 }
 
 void TLinkSession::Handle(const QCborMap &AFrame) {
-    const QString kind = AFrame.value(CKind).toString();
+    const QString kind = LinkFrameKind(AFrame);
     if (!FReady) {
-        if (kind != QLatin1String("hello")) {
+        if (kind != LinkKinds::Hello) {
             Fail(QStringLiteral("o primeiro quadro não é a saudação"));
             return;
         }
-        const QCborValue version = AFrame.value(QStringLiteral("v"));
-        if (!version.isInteger() || version.toInteger() != CLinkProtocolVersion) {
+        const std::optional<THelloFrame> hello = THelloFrame::FromMap(AFrame);
+        if (!hello || hello->Version != CLinkProtocolVersion) {
             Fail(QStringLiteral("versão de protocolo não suportada"));
             return;
         }
-        FRemote.Identifier = AFrame.value(QStringLiteral("id")).toString();
-        FRemote.Name = AFrame.value(QStringLiteral("name")).toString();
-        FRemote.Text = AFrame.value(QStringLiteral("text")).toString();
-        if (FRemote.Identifier.isEmpty()) {
+        if (hello->Identifier.isEmpty()) {
             Fail(QStringLiteral("saudação sem identificador"));
             return;
         }
+        FRemote = {hello->Identifier, hello->Name, hello->Text};
         FReady = true;
         if (OnReady) {
             OnReady(this);
         }
         return;
     }
-    if (kind == QLatin1String("ping")) {
+    if (kind == LinkKinds::Ping) {
         return;
     }
-    if (kind == QLatin1String("bye")) {
+    if (kind == LinkKinds::Bye) {
         Finish(crAnnounced, QStringLiteral("o par anunciou o encerramento"));
         return;
     }
-    if (kind == QLatin1String("hello")) {
+    if (kind == LinkKinds::Hello) {
         Fail(QStringLiteral("saudação repetida"));
         return;
     }

@@ -12,18 +12,14 @@ QString NewIdentifier() {
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
 }
 
-// Runs AWork on the link's thread, in order with every other call.
-void Call(TLinkEngine *AEngine, std::function<void()> AWork) {
-    TThread::Post(AEngine, std::move(AWork));
-}
-
 TLinkEngine::TProfile State(const TTetheringAppProfile *AProfile) {
     return {AProfile->Identifier(), AProfile->Text, AProfile->Group, AProfile->Enabled()};
 }
 
-void RemoveProfile(QList<TTetheringProfileInfo> &AList, const QString &AProfileIdentifier) {
+void RemoveProfile(QList<TTetheringProfileInfo> &AList, const TTetheringProfileInfo &AProfile) {
     AList.removeIf([&](const TTetheringProfileInfo &AItem) {
-        return AItem.ProfileIdentifier == AProfileIdentifier;
+        return AItem.ProfileIdentifier == AProfile.ProfileIdentifier &&
+               (AProfile.SessionId == 0 || AItem.SessionId == AProfile.SessionId);
     });
 }
 } // namespace
@@ -59,7 +55,7 @@ TTetheringManager::TTetheringManager(QObject *AParent)
     , FIdentifier(NewIdentifier())
     , FThread(std::make_unique<QThread>()) {
     FThread->setObjectName(QStringLiteral("tethering-link"));
-    FEngine = new TLinkEngine(this);
+    FEngine = new TLinkEngine(this, this);
     FEngine->moveToThread(FThread.get());
     FThread->start();
 }
@@ -73,6 +69,10 @@ TTetheringManager::~TTetheringManager() {
     FThread->quit();
     FThread->wait();
     delete FEngine;
+}
+
+void TTetheringManager::Call(std::function<void(TLinkEngine *)> AWork) const {
+    TThread::Post(FEngine, [engine = FEngine, work = std::move(AWork)] { work(engine); });
 }
 
 bool TTetheringManager::SupportsSessions(QString *AReason) {
@@ -90,6 +90,9 @@ void TTetheringManager::SetEnabled(bool AEnabled) {
         FDiscoveryPort = 0;
         FPairedManagers.clear();
         FRemoteProfiles.clear();
+        FPairing.clear();
+        FLiveSessions.clear();
+        FPairedSessions.clear();
         for (TTetheringAppProfile *profile : std::as_const(FProfiles)) {
             profile->FConnectedProfiles.clear();
             profile->FConnectedRemote.clear();
@@ -102,6 +105,7 @@ void TTetheringManager::SetEnabled(bool AEnabled) {
         return;
     }
     TLinkNetworkAdapter::TLocal local{FIdentifier, Text, ManagerText, Password};
+    local.Listen = AcceptsSessions;
     TLinkSessionLimits limits;
     limits.MaxBacklog = TMonitorSettings::Integer("link/maxBacklogBytes",
                                                   "MONITOR_LINK_MAX_BACKLOG", 16 * 1024 * 1024);
@@ -125,27 +129,16 @@ quint16 TTetheringManager::DiscoveryPort() const {
 }
 
 void TTetheringManager::UpdateAdvertisement() {
-    Call(FEngine,
-         [engine = FEngine, name = Text, text = ManagerText] { engine->Advertise(name, text); });
-}
-
-void TTetheringManager::SetFaults(const TTetheringFaults &AFaults) {
-    Call(FEngine, [engine = FEngine, AFaults] { engine->SetFaults(AFaults); });
-}
-
-void TTetheringManager::AbortSessions() {
-    Call(FEngine, [engine = FEngine] { engine->AbortSessions(); });
-}
-
-void TTetheringManager::SendMalformedFrame() {
-    Call(FEngine, [engine = FEngine] { engine->SendMalformedFrame(); });
+    Call([name = Text, text = ManagerText](TLinkEngine *AEngine) {
+        AEngine->Advertise(name, text);
+    });
 }
 
 void TTetheringManager::DiscoverManagersFiltered(const QStringList &AProfileGroups,
                                                  const QStringList &AProfileTexts,
                                                  const QString &ATarget, int ATimeoutMs) {
-    Call(FEngine, [engine = FEngine, AProfileGroups, AProfileTexts, ATarget, ATimeoutMs] {
-        engine->Discover(AProfileGroups, AProfileTexts, ATarget, qMax(0, ATimeoutMs));
+    Call([AProfileGroups, AProfileTexts, ATarget, ATimeoutMs](TLinkEngine *AEngine) {
+        AEngine->Discover(AProfileGroups, AProfileTexts, ATarget, qMax(0, ATimeoutMs));
     });
 }
 
@@ -154,7 +147,7 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo &AManager) {
         FPairedManagers.cbegin(), FPairedManagers.cend(), [&](const TTetheringManagerInfo &AItem) {
             return AItem.ManagerIdentifier == AManager.ManagerIdentifier;
         });
-    if (paired) {
+    if (paired || FPairing.contains(AManager.ManagerIdentifier)) {
         return;
     }
     if (!FEnabled) {
@@ -165,13 +158,20 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo &AManager) {
     if (OnRequestManagerPassword) {
         OnRequestManagerPassword(this, AManager.ManagerIdentifier, password);
     }
-    Call(FEngine, [engine = FEngine, AManager, password] { engine->Pair(AManager, password); });
+    FPairing.insert(AManager.ManagerIdentifier);
+    Call([AManager, password](TLinkEngine *AEngine) { AEngine->Pair(AManager, password); });
 }
 
 void TTetheringManager::UnPairManager(const TTetheringManagerInfo &AManager) {
-    Call(FEngine,
-         [engine = FEngine, manager = AManager.ManagerIdentifier] { engine->UnPair(manager); });
+    FPairing.remove(AManager.ManagerIdentifier);
+    Call(
+        [manager = AManager.ManagerIdentifier](TLinkEngine *AEngine) { AEngine->UnPair(manager); });
     ForgetManager(AManager.ManagerIdentifier);
+}
+
+void TTetheringManager::CancelPairing() {
+    FPairing.clear();
+    Call([](TLinkEngine *AEngine) { AEngine->CancelPairing(); });
 }
 
 void TTetheringManager::ForgetManager(const QString &AManagerIdentifier) {
@@ -181,6 +181,8 @@ void TTetheringManager::ForgetManager(const QString &AManagerIdentifier) {
     FRemoteProfiles.removeIf([&](const TTetheringProfileInfo &AItem) {
         return AItem.ManagerIdentifier == AManagerIdentifier;
     });
+    // What is still on its way from that session reaches nobody.
+    FLiveSessions.remove(FPairedSessions.take(AManagerIdentifier));
     for (TTetheringAppProfile *profile : std::as_const(FProfiles)) {
         profile->ManagerLost(AManagerIdentifier);
     }
@@ -193,13 +195,13 @@ void TTetheringManager::Register(TTetheringAppProfile *AProfile) {
 
 void TTetheringManager::Unregister(TTetheringAppProfile *AProfile) {
     FProfiles.removeAll(AProfile);
-    Call(FEngine, [engine = FEngine, identifier = AProfile->Identifier()] {
-        engine->RemoveProfile(identifier);
+    Call([identifier = AProfile->Identifier()](TLinkEngine *AEngine) {
+        AEngine->RemoveProfile(identifier);
     });
 }
 
 void TTetheringManager::PushProfile(const TTetheringAppProfile *AProfile) {
-    Call(FEngine, [engine = FEngine, state = State(AProfile)] { engine->UpdateProfile(state); });
+    Call([state = State(AProfile)](TLinkEngine *AEngine) { AEngine->UpdateProfile(state); });
 }
 
 TTetheringAppProfile *TTetheringManager::FindProfile(const QString &AIdentifier) const {
@@ -211,6 +213,12 @@ TTetheringAppProfile *TTetheringManager::FindProfile(const QString &AIdentifier)
     return nullptr;
 }
 
+quint64 TTetheringManager::StartSend(TLinkOutcomeHandler ADone) {
+    const quint64 ticket = ++FLastTicket;
+    FSends.insert(ticket, std::move(ADone));
+    return ticket;
+}
+
 void TTetheringManager::EngineDiscoveryEnded(const QList<TTetheringManagerInfo> &AManagers) {
     FRemoteManagers = AManagers;
     if (OnEndManagersDiscovery) {
@@ -219,52 +227,92 @@ void TTetheringManager::EngineDiscoveryEnded(const QList<TTetheringManagerInfo> 
     Q_EMIT EndManagersDiscovery(AManagers);
 }
 
-void TTetheringManager::EnginePaired(const TTetheringManagerInfo &AManager,
+void TTetheringManager::EnginePaired(quint64 ASession, const TTetheringManagerInfo &AManager,
                                      const QList<TTetheringProfileInfo> &AProfiles) {
-    if (!FEnabled) {
+    if (!FEnabled || !FPairing.remove(AManager.ManagerIdentifier)) {
+        // Given up while it was under way: the session must not linger either.
+        Call([manager = AManager.ManagerIdentifier](TLinkEngine *AEngine) {
+            AEngine->UnPair(manager);
+        });
         return;
     }
     ForgetManager(AManager.ManagerIdentifier);
     FPairedManagers.append(AManager);
     FRemoteProfiles.append(AProfiles);
+    FPairedSessions.insert(AManager.ManagerIdentifier, ASession);
+    FLiveSessions.insert(ASession);
     if (OnEndProfilesDiscovery) {
         OnEndProfilesDiscovery(this, AProfiles);
     }
     Q_EMIT EndProfilesDiscovery(AProfiles);
 }
 
-void TTetheringManager::EngineSessionLost(const QString &AManagerIdentifier) {
-    ForgetManager(AManagerIdentifier);
-    if (OnRemoteManagerShutdown) {
-        OnRemoteManagerShutdown(this, AManagerIdentifier);
+void TTetheringManager::EnginePairingFailed(const QString &AManagerIdentifier,
+                                            TPairingFailure AFailure, const QString &ADetail) {
+    if (!FPairing.remove(AManagerIdentifier)) {
+        return;
     }
-    Q_EMIT RemoteManagerShutdown(AManagerIdentifier);
+    qWarning("Falha ao parear com o gerente %s: %s", qUtf8Printable(AManagerIdentifier),
+             qUtf8Printable(ADetail));
+    if (OnPairingFailed) {
+        OnPairingFailed(this, AManagerIdentifier, AFailure);
+    }
+    Q_EMIT PairingFailed(AManagerIdentifier, AFailure);
+}
+
+void TTetheringManager::EngineSessionEnded(quint64 ASession, const QString &APairedManager) {
+    const bool wanted = FLiveSessions.remove(ASession);
+    if (APairedManager.isEmpty() || !wanted) {
+        return;
+    }
+    ForgetManager(APairedManager);
+    if (OnRemoteManagerShutdown) {
+        OnRemoteManagerShutdown(this, APairedManager);
+    }
+    Q_EMIT RemoteManagerShutdown(APairedManager);
 }
 
 void TTetheringManager::EngineRemoteConnected(const QString &ALocalProfile,
                                               const TTetheringProfileInfo &ARemote,
                                               bool AConnected) {
+    if (AConnected) {
+        FLiveSessions.insert(ARemote.SessionId);
+    }
     if (TTetheringAppProfile *profile = FindProfile(ALocalProfile)) {
         profile->RemoteConnected(ARemote, AConnected);
     }
 }
 
 void TTetheringManager::EngineReceived(const QString &ALocalProfile,
-                                       const TRemoteResource &AResource) {
+                                       const TRemoteResource &AResource, quint64 ASequence) {
+    TLinkOutcome outcome = TLinkOutcome::Refusal(QStringLiteral("perfil não conectado"));
     TTetheringAppProfile *profile = FindProfile(ALocalProfile);
-    if (profile == nullptr) {
-        return;
+    if (!FLiveSessions.contains(AResource.Sender.SessionId)) {
+        ++FDroppedValues;
+    } else if (profile != nullptr && AResource.Name.isEmpty()) {
+        outcome = profile->Receive(AResource);
+    } else if (profile != nullptr) {
+        if (TLocalResource *resource = profile->Resource(AResource.Name);
+            resource != nullptr && resource->Kind() == rkMirror) {
+            resource->Receive(AResource);
+        }
     }
-    if (AResource.Name.isEmpty()) {
-        profile->Receive(AResource);
-    } else if (TLocalResource *resource = profile->Resource(AResource.Name);
-               resource != nullptr && resource->Kind() == rkMirror) {
-        resource->Receive(AResource);
+    if (ASequence > 0) {
+        Call([session = AResource.Sender.SessionId, ASequence, outcome](TLinkEngine *AEngine) {
+            AEngine->Acknowledge(session, ASequence, outcome);
+        });
+    }
+}
+
+void TTetheringManager::EngineSendFinished(quint64 ATicket, const TLinkOutcome &AOutcome) {
+    const TLinkOutcomeHandler done = FSends.take(ATicket);
+    if (done) {
+        done(AOutcome);
     }
 }
 
 void TTetheringManager::EngineError(const QString &AMessage) {
-    qWarning("%s", qPrintable(AMessage));
+    qWarning("%s", qUtf8Printable(AMessage));
     Q_EMIT ErrorOccurred(AMessage);
 }
 
@@ -306,82 +354,109 @@ TLocalResource *TTetheringAppProfile::Resource(const QString &AName) const {
     return nullptr;
 }
 
-bool TTetheringAppProfile::Wait(
-    const std::function<void(const std::shared_ptr<TLinkWaiter> &)> &AStart) {
+bool TTetheringAppProfile::Connect(const TTetheringProfileInfo &AProfile,
+                                   TLinkOutcomeHandler ADone) {
     if (!FManager || !FManager->Enabled() || !FEnabled) {
         return false;
     }
-    auto waiter = std::make_shared<TLinkWaiter>();
-    Call(FManager->FEngine, [AStart, waiter] { AStart(waiter); });
-    // The caller's thread only waits: no event, and so no user input, is handled meanwhile.
-    const int timeout =
-        TMonitorSettings::Integer("link/sendTimeoutMs", "MONITOR_SEND_TIMEOUT_MS", 5000);
-    return waiter->Done.tryAcquire(1, qMax(0, timeout)) && waiter->Ok;
-}
-
-bool TTetheringAppProfile::Connect(const TTetheringProfileInfo &AProfile) {
-    TLinkEngine *engine = FManager ? FManager->FEngine : nullptr;
-    const bool connected =
-        Wait([engine, local = State(this), AProfile](const std::shared_ptr<TLinkWaiter> &AW) {
-            engine->Connect(local, AProfile, AW);
-        });
-    if (connected) {
-        RemoveProfile(FConnectedProfiles, AProfile.ProfileIdentifier);
-        FConnectedProfiles.append(AProfile);
+    const QList<TTetheringProfileInfo> known = FManager->RemoteProfiles();
+    const auto found = std::find_if(known.cbegin(), known.cend(), [&](const auto &AKnown) {
+        return AKnown.ProfileIdentifier == AProfile.ProfileIdentifier &&
+               AKnown.ManagerIdentifier == AProfile.ManagerIdentifier;
+    });
+    if (found == known.cend()) {
+        return false;
     }
-    return connected;
+    const TTetheringProfileInfo remote = *found;
+    RemoveProfile(FConnectedProfiles, remote);
+    FConnectedProfiles.append(remote);
+    const QPointer<TTetheringAppProfile> self(this);
+    const quint64 ticket = FManager->StartSend([self, remote, ADone](const TLinkOutcome &AOutcome) {
+        if (self && !AOutcome.Executed()) {
+            RemoveProfile(self->FConnectedProfiles, remote);
+        }
+        if (ADone) {
+            ADone(AOutcome);
+        }
+    });
+    FManager->Call([ticket, local = State(this), remote](TLinkEngine *AEngine) {
+        AEngine->Connect(ticket, local, remote);
+    });
+    return true;
 }
 
 void TTetheringAppProfile::Disconnect(const TTetheringProfileInfo &AProfile) {
-    RemoveProfile(FConnectedProfiles, AProfile.ProfileIdentifier);
-    RemoveProfile(FConnectedRemote, AProfile.ProfileIdentifier);
+    RemoveProfile(FConnectedProfiles, AProfile);
+    RemoveProfile(FConnectedRemote, AProfile);
     if (FManager) {
-        Call(FManager->FEngine, [engine = FManager->FEngine, local = FIdentifier, AProfile] {
-            engine->Disconnect(local, AProfile);
+        FManager->Call([local = FIdentifier, AProfile](TLinkEngine *AEngine) {
+            AEngine->Disconnect(local, AProfile);
         });
     }
 }
 
-bool TTetheringAppProfile::Send(const TTetheringProfileInfo &AProfile, const QString &ADescription,
-                                const QByteArray &AValue, bool AIsStream) {
-    TLinkEngine *engine = FManager ? FManager->FEngine : nullptr;
-    return Wait([engine, local = FIdentifier, AProfile, ADescription, AValue,
-                 AIsStream](const std::shared_ptr<TLinkWaiter> &AW) {
-        engine->Send(local, AProfile, ADescription, AValue, AIsStream, AW);
+void TTetheringAppProfile::Send(const TTetheringProfileInfo &AProfile, const QString &ADescription,
+                                const QByteArray &AValue, bool AIsStream,
+                                TLinkOutcomeHandler ADone) {
+    if (!FManager || !FManager->Enabled() || !FEnabled) {
+        if (ADone) {
+            // Still after the call returns, as every other outcome.
+            QMetaObject::invokeMethod(
+                this, [ADone] { ADone(TLinkOutcome::Failure(QStringLiteral("link desativado"))); },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    const int timeout =
+        TMonitorSettings::Integer("link/sendTimeoutMs", "MONITOR_SEND_TIMEOUT_MS", 5000);
+    const quint64 ticket = FManager->StartSend(std::move(ADone));
+    FManager->Call([ticket, local = FIdentifier, AProfile, ADescription, AValue, AIsStream,
+                    timeout](TLinkEngine *AEngine) {
+        AEngine->Send(ticket, local, AProfile, ADescription, AValue, AIsStream, timeout);
     });
 }
 
-bool TTetheringAppProfile::SendStream(const TTetheringProfileInfo &AProfile,
-                                      const QString &ADescription, const QByteArray &AStream) {
-    return Send(AProfile, ADescription, AStream, true);
+void TTetheringAppProfile::SendStream(const TTetheringProfileInfo &AProfile,
+                                      const QString &ADescription, const QByteArray &AStream,
+                                      TLinkOutcomeHandler ADone) {
+    Send(AProfile, ADescription, AStream, true, std::move(ADone));
 }
 
-bool TTetheringAppProfile::SendString(const TTetheringProfileInfo &AProfile,
-                                      const QString &ADescription, const QString &AText) {
-    return Send(AProfile, ADescription, AText.toUtf8(), false);
+void TTetheringAppProfile::SendString(const TTetheringProfileInfo &AProfile,
+                                      const QString &ADescription, const QString &AText,
+                                      TLinkOutcomeHandler ADone) {
+    Send(AProfile, ADescription, AText.toUtf8(), false, std::move(ADone));
 }
 
 void TTetheringAppProfile::Publish(const TLocalResource *AResource) {
     if (FManager) {
-        Call(FManager->FEngine,
-             [engine = FManager->FEngine, local = FIdentifier, name = AResource->Name(),
-              value = AResource->Value()] { engine->Publish(local, name, value); });
+        FManager->Call([local = FIdentifier, name = AResource->Name(), value = AResource->Value(),
+                        replay = AResource->ReplayOnConnect()](TLinkEngine *AEngine) {
+            AEngine->Publish(local, name, value, replay);
+        });
     }
 }
 
-void TTetheringAppProfile::Receive(const TRemoteResource &AResource) {
-    if (OnResourceReceived) {
+TLinkOutcome TTetheringAppProfile::Receive(const TRemoteResource &AResource) {
+    if (!FEnabled) {
+        return TLinkOutcome::Refusal(QStringLiteral("perfil desativado"));
+    }
+    TLinkOutcome outcome = TLinkOutcome::Done();
+    if (OnRequestReceived) {
+        outcome = OnRequestReceived(this, AResource);
+    } else if (OnResourceReceived) {
         OnResourceReceived(this, AResource);
     }
     Q_EMIT ResourceReceived(AResource);
+    return outcome;
 }
 
 void TTetheringAppProfile::RemoteConnected(const TTetheringProfileInfo &ARemote, bool AConnected) {
-    RemoveProfile(FConnectedRemote, ARemote.ProfileIdentifier);
+    RemoveProfile(FConnectedRemote, ARemote);
     if (AConnected) {
         FConnectedRemote.append(ARemote);
     } else {
-        RemoveProfile(FConnectedProfiles, ARemote.ProfileIdentifier);
+        RemoveProfile(FConnectedProfiles, ARemote);
     }
 }
 

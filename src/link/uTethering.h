@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -30,6 +32,9 @@ struct TTetheringProfileInfo {
     QString ProfileIdentifier;
     QString ProfileText;
     QString ProfileGroup;
+    // The session the profile was seen on: values for it travel on that session only, and a
+    // profile of the same identifier on another session is another profile. 0: none yet.
+    quint64 SessionId = 0;
 };
 
 // A value that arrived at a local profile or mirror resource.
@@ -38,23 +43,66 @@ struct TRemoteResource {
     QString Name; // resource name for mirror updates, else empty
     QByteArray Value;
     bool IsStream = false; // true: a stream; false: a text value (UTF-8)
+    // Who sent it: the remote profile as the session it came on knows it. Never taken from the
+    // value itself.
+    TTetheringProfileInfo Sender;
     // The value as text: a text value unchanged, a stream from its first byte as UTF-8.
     QString AsString() const;
 };
 
-enum TResourceKind { rkMirror, rkShared };
+// What became of a stream or text value sent to a remote profile.
+struct TLinkOutcome {
+    enum TKind {
+        okExecuted, // the receiver acted on it
+        okRefused,  // the receiver got it and refused it; Reason says why
+        okFailed    // nothing is known: no session, the session ended, or no answer in time
+    };
+    TKind Kind = okFailed;
+    QString Reason;
 
-// Faults a side can be told to show, so that peers can be tested against them.
-struct TTetheringFaults {
-    bool RefusePairing = false;  // answers every handshake with a key nobody knows
-    bool DropAcks = false;       // never acknowledges a stream or text value
-    int AckDelayMs = 0;          // acknowledges that much later
-    bool StopHeartbeats = false; // stays connected but silent, like a frozen process
+    bool Executed() const { return Kind == okExecuted; }
+    static TLinkOutcome Done() { return {okExecuted, {}}; }
+    static TLinkOutcome Refusal(const QString &AReason) { return {okRefused, AReason}; }
+    static TLinkOutcome Failure(const QString &AReason) { return {okFailed, AReason}; }
 };
+using TLinkOutcomeHandler = std::function<void(const TLinkOutcome &AOutcome)>;
+
+// Why a pairing did not come about.
+enum class TPairingFailure {
+    pfWrongPassword, // the manager does not know our key, or we do not know its
+    pfRefused,       // the manager closed or refused the connection
+    pfTimedOut,      // no answer in time
+    pfNotAManager    // the peer is not the manager that was discovered or does not speak the link
+};
+
+enum TResourceKind { rkMirror, rkShared };
 
 class TTetheringManager;
 class TTetheringAppProfile;
 class TLinkEngine;
+
+// What the engine on the link's thread tells the side that owns it; every call arrives on the
+// owner's thread, in the order the engine made them.
+class TLinkEngineListener {
+public:
+    virtual void EngineDiscoveryEnded(const QList<TTetheringManagerInfo> &AManagers) = 0;
+    virtual void EnginePaired(quint64 ASession, const TTetheringManagerInfo &AManager,
+                              const QList<TTetheringProfileInfo> &AProfiles) = 0;
+    virtual void EnginePairingFailed(const QString &AManagerIdentifier, TPairingFailure AFailure,
+                                     const QString &ADetail) = 0;
+    // A session ended; APairedManager names the manager when it was one we had paired with.
+    virtual void EngineSessionEnded(quint64 ASession, const QString &APairedManager) = 0;
+    virtual void EngineRemoteConnected(const QString &ALocalProfile,
+                                       const TTetheringProfileInfo &ARemote, bool AConnected) = 0;
+    // ASequence > 0: the sender waits for an acknowledgement of that number.
+    virtual void EngineReceived(const QString &ALocalProfile, const TRemoteResource &AResource,
+                                quint64 ASequence) = 0;
+    virtual void EngineSendFinished(quint64 ATicket, const TLinkOutcome &AOutcome) = 0;
+    virtual void EngineError(const QString &AMessage) = 0;
+
+protected:
+    ~TLinkEngineListener() = default;
+};
 
 // A named resource of a local profile. A shared resource publishes every new value to the
 // connected profiles of its group; a mirror resource receives the remote shared resource of the
@@ -68,6 +116,11 @@ public:
     // Shared: publishes AValue to every connected profile of the group, in order. Mirror: only
     // stores it.
     void SetValue(const QString &AValue);
+    // Shared: whether a profile that connects later gets the current value at once. A resource
+    // that carries state (counts, settings) does; one that carries events (a log record) does
+    // not, or the last event would reach every newcomer as a new one.
+    bool ReplayOnConnect() const { return FReplayOnConnect; }
+    void SetReplayOnConnect(bool AReplay) { FReplayOnConnect = AReplay; }
 
     // Mirror: a new value arrived.
     std::function<void(QObject *ASender, const TRemoteResource &AResource)> OnResourceReceived;
@@ -85,11 +138,12 @@ private:
     QString FName;
     TResourceKind FKind;
     QString FValue;
+    bool FReplayOnConnect = true;
 };
 
 // One per program side. While enabled it answers discovery queries for its profiles and accepts
-// sessions from peers that know its Password.
-class TTetheringManager : public QObject {
+// sessions from peers that know its Password, unless AcceptsSessions is off.
+class TTetheringManager : public QObject, private TLinkEngineListener {
     Q_OBJECT
 public:
     explicit TTetheringManager(QObject *AParent = nullptr);
@@ -100,6 +154,8 @@ public:
     QString ManagerText; // the free text advertised to discovery (ManagerText of the record)
     QString Password;    // this manager's own pairing password
     QString AllowedAdapters = QStringLiteral("Network");
+    // Off: no session port and no discovery answers; only sessions this side opens exist.
+    bool AcceptsSessions = true;
 
     bool Enabled() const { return FEnabled; }
     // Enabling opens the discovery and session sockets; disabling announces the shutdown to
@@ -114,14 +170,18 @@ public:
                                   const QStringList &AProfileTexts, const QString &ATarget = {},
                                   int ATimeoutMs = 2900);
     // Asks OnRequestManagerPassword for the manager's password, opens the session and lists its
-    // profiles; then OnEndProfilesDiscovery. Returns at once; no effect on a paired manager. A
-    // failure raises only ErrorOccurred.
+    // profiles; then OnEndProfilesDiscovery, or OnPairingFailed. Returns at once; no effect on a
+    // paired manager or one being paired.
     void PairManager(const TTetheringManagerInfo &AManager);
     void UnPairManager(const TTetheringManagerInfo &AManager);
+    // Gives up every pairing still under way: none of them raises an event afterwards.
+    void CancelPairing();
 
     QList<TTetheringManagerInfo> RemoteManagers() const { return FRemoteManagers; }
     QList<TTetheringManagerInfo> PairedManagers() const { return FPairedManagers; }
     QList<TTetheringProfileInfo> RemoteProfiles() const { return FRemoteProfiles; }
+    // Values that came on a session already given up, and so reached nobody.
+    qint64 DroppedValues() const { return FDroppedValues; }
 
     // Events: single-cast, always called on the thread that owns the object.
     std::function<void(QObject *ASender, const QList<TTetheringManagerInfo> &AManagers)>
@@ -132,6 +192,9 @@ public:
         OnEndProfilesDiscovery;
     std::function<void(QObject *ASender, const QString &AManagerIdentifier)>
         OnRemoteManagerShutdown;
+    std::function<void(QObject *ASender, const QString &AManagerIdentifier,
+                       TPairingFailure AFailure)>
+        OnPairingFailed;
 
     // Whether the TLS backend can run pre-shared-key sessions; when it cannot, enabling reports
     // the reason through ErrorOccurred and the link stays without sessions.
@@ -139,12 +202,6 @@ public:
 
     // Sends Text and ManagerText again to discovery while enabled (they are read when enabled).
     void UpdateAdvertisement();
-    // Fault switches for tests of the other side.
-    void SetFaults(const TTetheringFaults &AFaults);
-    // Drops every session without a goodbye, as a killed process would.
-    void AbortSessions();
-    // Sends every session a frame that breaks the protocol.
-    void SendMalformedFrame();
     // Where this side listens while enabled (0 before): the session port and the discovery port.
     quint16 SessionPort() const;
     quint16 DiscoveryPort() const;
@@ -153,28 +210,36 @@ Q_SIGNALS:
     void EndManagersDiscovery(const QList<TTetheringManagerInfo> &AManagers);
     void EndProfilesDiscovery(const QList<TTetheringProfileInfo> &AProfiles);
     void RemoteManagerShutdown(const QString &AManagerIdentifier);
+    void PairingFailed(const QString &AManagerIdentifier, TPairingFailure AFailure);
     // A failure nobody waits for (pairing refused, peer dropped as too slow, sockets unavailable),
     // in Portuguese for the operator. Never holds a password or a transferred value.
     void ErrorOccurred(const QString &AMessage);
 
 private:
     friend class TTetheringAppProfile;
-    friend class TLocalResource;
-    friend class TLinkEngine;
+    friend class TLinkFaultSeam; // the switches tests use to play a faulty peer
 
     void Register(TTetheringAppProfile *AProfile);
     void Unregister(TTetheringAppProfile *AProfile);
     TTetheringAppProfile *FindProfile(const QString &AIdentifier) const;
     void PushProfile(const TTetheringAppProfile *AProfile);
     void ForgetManager(const QString &AManagerIdentifier);
-    void EngineDiscoveryEnded(const QList<TTetheringManagerInfo> &AManagers);
-    void EnginePaired(const TTetheringManagerInfo &AManager,
-                      const QList<TTetheringProfileInfo> &AProfiles);
-    void EngineSessionLost(const QString &AManagerIdentifier);
+    // Runs AWork on the link's thread, in order with every other call.
+    void Call(std::function<void(TLinkEngine *)> AWork) const;
+    quint64 StartSend(TLinkOutcomeHandler ADone);
+
+    void EngineDiscoveryEnded(const QList<TTetheringManagerInfo> &AManagers) override;
+    void EnginePaired(quint64 ASession, const TTetheringManagerInfo &AManager,
+                      const QList<TTetheringProfileInfo> &AProfiles) override;
+    void EnginePairingFailed(const QString &AManagerIdentifier, TPairingFailure AFailure,
+                             const QString &ADetail) override;
+    void EngineSessionEnded(quint64 ASession, const QString &APairedManager) override;
     void EngineRemoteConnected(const QString &ALocalProfile, const TTetheringProfileInfo &ARemote,
-                               bool AConnected);
-    void EngineReceived(const QString &ALocalProfile, const TRemoteResource &AResource);
-    void EngineError(const QString &AMessage);
+                               bool AConnected) override;
+    void EngineReceived(const QString &ALocalProfile, const TRemoteResource &AResource,
+                        quint64 ASequence) override;
+    void EngineSendFinished(quint64 ATicket, const TLinkOutcome &AOutcome) override;
+    void EngineError(const QString &AMessage) override;
 
     QString FIdentifier;
     bool FEnabled = false;
@@ -182,6 +247,12 @@ private:
     QList<TTetheringManagerInfo> FRemoteManagers;
     QList<TTetheringManagerInfo> FPairedManagers;
     QList<TTetheringProfileInfo> FRemoteProfiles;
+    QSet<QString> FPairing;                     // managers asked for and not yet paired
+    QSet<quint64> FLiveSessions;                // sessions whose values are still wanted
+    QHash<QString, quint64> FPairedSessions;    // paired manager -> its session
+    QHash<quint64, TLinkOutcomeHandler> FSends; // sends waiting for their outcome, by ticket
+    quint64 FLastTicket = 0;
+    qint64 FDroppedValues = 0;
     quint16 FSessionPort = 0;
     quint16 FDiscoveryPort = 0;
     std::unique_ptr<class QThread> FThread;
@@ -207,24 +278,32 @@ public:
     TLocalResource *AddResource(const QString &AName, TResourceKind AKind);
     TLocalResource *Resource(const QString &AName) const;
 
-    // Joins AProfile (of a paired manager) to ConnectedProfiles; true when the peer accepted.
-    bool Connect(const TTetheringProfileInfo &AProfile);
+    // Joins AProfile (of a paired manager) to ConnectedProfiles at once and asks the peer; a
+    // peer that refuses takes it out again. False when that manager is not paired. Values sent
+    // after this call reach the peer after the request, so they need not wait for the answer;
+    // ADone hears the peer's answer.
+    bool Connect(const TTetheringProfileInfo &AProfile, TLinkOutcomeHandler ADone = {});
     void Disconnect(const TTetheringProfileInfo &AProfile);
     QList<TTetheringProfileInfo> ConnectedProfiles() const { return FConnectedProfiles; }
     // Remote profiles that connected to this one (on a manager: the monitors).
     QList<TTetheringProfileInfo> ConnectedRemoteProfiles() const { return FConnectedRemote; }
 
-    // Delivers AStream under ADescription; true only when the peer acknowledged it. Fails at once
-    // when there is no live session; never waits longer than the setting link/sendTimeoutMs
-    // (MONITOR_SEND_TIMEOUT_MS); the caller's thread handles no events meanwhile.
-    bool SendStream(const TTetheringProfileInfo &AProfile, const QString &ADescription,
-                    const QByteArray &AStream);
+    // Delivers AStream under ADescription and returns at once; ADone hears, on this thread, what
+    // the peer did with it. It fails at once without a live session and never waits longer than
+    // the setting link/sendTimeoutMs (MONITOR_SEND_TIMEOUT_MS, default 5000).
+    void SendStream(const TTetheringProfileInfo &AProfile, const QString &ADescription,
+                    const QByteArray &AStream, TLinkOutcomeHandler ADone = {});
     // The same, as a text value.
-    bool SendString(const TTetheringProfileInfo &AProfile, const QString &ADescription,
-                    const QString &AText);
+    void SendString(const TTetheringProfileInfo &AProfile, const QString &ADescription,
+                    const QString &AText, TLinkOutcomeHandler ADone = {});
 
     // A stream or text value sent to this profile.
     std::function<void(QObject *ASender, const TRemoteResource &AResource)> OnResourceReceived;
+    // When set, decides instead of OnResourceReceived what a stream or text value sent to this
+    // profile comes to; its answer is what the sender hears. Without it a value handed to
+    // OnResourceReceived counts as executed.
+    std::function<TLinkOutcome(QObject *ASender, const TRemoteResource &AResource)>
+        OnRequestReceived;
 
 Q_SIGNALS:
     void ResourceReceived(const TRemoteResource &AResource);
@@ -233,11 +312,10 @@ private:
     friend class TTetheringManager;
     friend class TLocalResource;
 
-    bool Wait(const std::function<void(const std::shared_ptr<struct TLinkWaiter> &)> &AStart);
-    bool Send(const TTetheringProfileInfo &AProfile, const QString &ADescription,
-              const QByteArray &AValue, bool AIsStream);
+    void Send(const TTetheringProfileInfo &AProfile, const QString &ADescription,
+              const QByteArray &AValue, bool AIsStream, TLinkOutcomeHandler ADone);
     void Publish(const TLocalResource *AResource);
-    void Receive(const TRemoteResource &AResource);
+    TLinkOutcome Receive(const TRemoteResource &AResource);
     void RemoteConnected(const TTetheringProfileInfo &ARemote, bool AConnected);
     void ManagerLost(const QString &AManagerIdentifier);
 
@@ -252,3 +330,4 @@ private:
 Q_DECLARE_METATYPE(TTetheringManagerInfo)
 Q_DECLARE_METATYPE(TTetheringProfileInfo)
 Q_DECLARE_METATYPE(TRemoteResource)
+Q_DECLARE_METATYPE(TPairingFailure)

@@ -8,6 +8,8 @@
 #include "protocol/uManagerProtocol.h"
 #include "protocol/uStringUtils.h"
 
+#include <QEventLoop>
+
 namespace {
 constexpr int ImageSignalOnline = 2;
 constexpr int ImageSignalOnlineWhite = 4;
@@ -192,8 +194,18 @@ void TfrmMonitorCatraca::RequestAccessKeyPermissions() {
 
 bool TfrmMonitorCatraca::SendRequest(const QString &ACommand, const QString &APayload) {
     const QList<TTetheringProfileInfo> connected = FMonitorCommand->ConnectedProfiles();
-    return !connected.isEmpty() &&
-           FMonitorCommand->SendStream(connected.first(), ACommand, APayload.toUtf8());
+    if (connected.isEmpty()) {
+        return false;
+    }
+    QEventLoop wait;
+    bool executed = false;
+    FMonitorCommand->SendStream(connected.first(), ACommand, APayload.toUtf8(),
+                                [&](const TLinkOutcome &AOutcome) {
+                                    executed = AOutcome.Executed();
+                                    wait.quit();
+                                });
+    wait.exec();
+    return executed;
 }
 
 bool TfrmMonitorCatraca::CheckConnected() {

@@ -45,8 +45,8 @@ int Ask(const QString &AKey, const QString &ADisplayName) {
     if (!monitor.PairAndConnect(manager)) {
         return Fail(QStringLiteral("pareamento falhou"));
     }
-    if (!monitor.Send(
-            TManagerRequest::GetAccessKeyPermissions(monitor.Profile.Identifier(), AKey))) {
+    if (!monitor.Send(TManagerRequest::GetAccessKeyPermissions(monitor.Profile.Identifier(), AKey))
+             .Executed()) {
         return Fail(QStringLiteral("o pedido de permissões não foi confirmado"));
     }
     const QString mode =

@@ -1,6 +1,9 @@
+#include "link/uLinkFaultSeam.h"
 #include "link/uLinkFrame.h"
+#include "link/uLinkMessages.h"
 #include "link/uLinkNetwork.h"
 #include "link/uTethering.h"
+#include "support/LinkSupport.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -8,9 +11,11 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTcpServer>
 #include <QThread>
 #include <QUuid>
 #include <memory>
+#include <optional>
 
 // Every peer here runs in this process over 127.0.0.1; each test uses a profile group of its own
 // so that tests running at the same time never answer each other's discovery.
@@ -63,7 +68,9 @@ struct TMonitor : TPeer {
 
 std::unique_ptr<TPeer> NewManager(const QString &AGroup,
                                   const QString &AName = QStringLiteral("zelvoraServiceManager")) {
-    return std::make_unique<TPeer>(AName, AGroup, CommandText, rkShared);
+    auto manager = std::make_unique<TPeer>(AName, AGroup, CommandText, rkShared);
+    manager->Profile.Resource(QStringLiteral("ResLogList"))->SetReplayOnConnect(false);
+    return manager;
 }
 
 // Pairs AMonitor with AManager and connects to its command profile.
@@ -76,7 +83,12 @@ bool PairAndConnect(TMonitor &AMonitor, const TPeer &AManager) {
     for (const TTetheringProfileInfo &profile : AMonitor.Manager.RemoteProfiles()) {
         if (profile.ProfileText == CommandText &&
             profile.ManagerIdentifier == AManager.Manager.Identifier()) {
-            return AMonitor.Profile.Connect(profile);
+            return AMonitor.Profile.Connect(profile) && QTest::qWaitFor([&] {
+                       const auto seen = AManager.Profile.ConnectedRemoteProfiles();
+                       return std::any_of(seen.cbegin(), seen.cend(), [&](const auto &ASeen) {
+                           return ASeen.ProfileIdentifier == AMonitor.Profile.Identifier();
+                       });
+                   });
         }
     }
     return false;
@@ -103,9 +115,8 @@ public:
         FSocket.flush();
     }
     void Hello() {
-        Write(EncodeLinkFrame(QCborMap{{QStringLiteral("t"), QStringLiteral("hello")},
-                                       {QStringLiteral("v"), CLinkProtocolVersion},
-                                       {QStringLiteral("id"), QStringLiteral("{RAW}")}}));
+        Write(EncodeLinkFrame(
+            THelloFrame{CLinkProtocolVersion, QStringLiteral("{RAW}"), {}, {}}.ToMap()));
     }
     // True when the peer closed the session within ATimeoutMs.
     bool ClosedByPeer(int ATimeoutMs) {
@@ -121,6 +132,8 @@ public:
     QSslSocket FSocket;
 };
 } // namespace
+
+Q_DECLARE_METATYPE(TLinkOutcome::TKind)
 
 class TestLink : public QObject {
     Q_OBJECT
@@ -173,38 +186,95 @@ private Q_SLOTS:
         }
     }
 
-    void pairingNeedsTheKey_data() {
+    void pairingFailuresSayWhy_data() {
         QTest::addColumn<QString>("answer");
-        QTest::addColumn<bool>("refuse");
-        QTest::newRow("wrong password")
-            << QStringLiteral("{00000000-0000-0000-0000-000000000000}") << false;
-        QTest::newRow("empty password") << QString() << false;
-        QTest::newRow("manager refuses") << ManagerPassword << true;
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<TPairingFailure>("expected");
+        const QString zeros = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+        QTest::newRow("wrong password") << zeros << QString() << TPairingFailure::pfWrongPassword;
+        QTest::newRow("empty password")
+            << QString() << QString() << TPairingFailure::pfWrongPassword;
+        QTest::newRow("manager refuses the key")
+            << ManagerPassword << "refuse" << TPairingFailure::pfWrongPassword;
+        QTest::newRow("nobody listens")
+            << ManagerPassword << "closed" << TPairingFailure::pfRefused;
+        QTest::newRow("silent listener")
+            << ManagerPassword << "silent" << TPairingFailure::pfTimedOut;
+        QTest::newRow("another manager answers")
+            << ManagerPassword << "impostor" << TPairingFailure::pfNotAManager;
     }
-    void pairingNeedsTheKey() {
+    void pairingFailuresSayWhy() {
         QFETCH(QString, answer);
-        QFETCH(bool, refuse);
+        QFETCH(QString, fault);
+        QFETCH(TPairingFailure, expected);
         const QString group = NewGroup();
         auto manager = NewManager(group);
-        if (refuse) {
-            manager->Manager.SetFaults(TTetheringFaults{true, false, 0, false});
+        TTetheringManagerInfo target = manager->Info();
+        QTcpServer silent; // takes the connection and never says a word
+        if (fault == QLatin1String("silent")) {
+            QVERIFY(silent.listen(QHostAddress::LocalHost));
+            target.ConnectionString = QStringLiteral("127.0.0.1$%1").arg(silent.serverPort());
+        } else if (fault == QLatin1String("refuse")) {
+            TLinkFaultSeam::SetFaults(manager->Manager, TLinkFaults{true, false, 0, false});
+        } else if (fault == QLatin1String("closed")) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            target.ConnectionString = QStringLiteral("127.0.0.1$%1").arg(closed.serverPort());
+        } else if (fault == QLatin1String("impostor")) {
+            target.ManagerIdentifier = QStringLiteral("{11111111-2222-3333-4444-555555555555}");
         }
         TMonitor monitor(group, answer);
         int events = 0;
         monitor.Manager.OnEndProfilesDiscovery = [&](QObject *, const auto &) { ++events; };
         monitor.Manager.OnRemoteManagerShutdown = [&](QObject *, const auto &) { ++events; };
-        QSignalSpy errors(&monitor.Manager, &TTetheringManager::ErrorOccurred);
-        monitor.Manager.PairManager(manager->Info());
-        QVERIFY(errors.wait(10000));
+        QList<TPairingFailure> failures;
+        monitor.Manager.OnPairingFailed = [&](QObject *, const QString &AManager,
+                                              TPairingFailure AFailure) {
+            QCOMPARE(AManager, target.ManagerIdentifier);
+            failures.append(AFailure);
+        };
+        monitor.Manager.PairManager(target);
+        QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 10000);
+        QCOMPARE(failures.first(), expected);
         QTest::qWait(300);
+        QCOMPARE(failures.size(), 1);
         QCOMPARE(events, 0);
         QVERIFY(monitor.Manager.PairedManagers().isEmpty());
         QVERIFY(monitor.Manager.RemoteProfiles().isEmpty());
         QVERIFY(manager->Profile.ConnectedRemoteProfiles().isEmpty());
 
         // Nothing of the failed attempt is left in the way of a right one.
-        manager->Manager.SetFaults({});
+        TLinkFaultSeam::SetFaults(manager->Manager, {});
         monitor.Answer = QStringLiteral(" {a7e3d614-2b8c-4f9e-8d07-5e1b3c96f240}"); // normalised
+        QVERIFY(PairAndConnect(monitor, *manager));
+        QCOMPARE(events, 1);
+    }
+
+    // A pairing given up (a new discovery, another pick) raises nothing afterwards, whatever
+    // stage it had reached, and leaves no session behind.
+    void cancelledPairingLeavesNothing_data() {
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("during the handshake") << 1;
+        QTest::newRow("around the profile list") << 5;
+    }
+    void cancelledPairingLeavesNothing() {
+        QFETCH(int, delayMs);
+        const QString group = NewGroup();
+        auto manager = NewManager(group);
+        TMonitor monitor(group);
+        int events = 0;
+        monitor.Manager.OnEndProfilesDiscovery = [&](QObject *, const auto &) { ++events; };
+        monitor.Manager.OnPairingFailed = [&](QObject *, const auto &, auto) { ++events; };
+        monitor.Manager.PairManager(manager->Info());
+        if (delayMs > 0) {
+            QTest::qWait(delayMs);
+        }
+        monitor.Manager.CancelPairing();
+        QTest::qWait(500);
+        QCOMPARE(events, 0);
+        QVERIFY(monitor.Manager.PairedManagers().isEmpty());
+        QTRY_VERIFY(manager->Profile.ConnectedRemoteProfiles().isEmpty());
         QVERIFY(PairAndConnect(monitor, *manager));
         QCOMPARE(events, 1);
     }
@@ -221,10 +291,8 @@ private Q_SLOTS:
         manager->Profile.OnResourceReceived = [&](QObject *ASender, const TRemoteResource &A) {
             QCOMPARE(ASender, &manager->Profile);
             requests.append(A);
-            const auto monitors = manager->Profile.ConnectedRemoteProfiles();
-            QCOMPARE(monitors.size(), 1);
-            QVERIFY(manager->Profile.SendString(
-                monitors.first(), QStringLiteral("AccessKeyPermissions"), QStringLiteral("ADMIN")));
+            manager->Profile.SendString(A.Sender, QStringLiteral("AccessKeyPermissions"),
+                                        QStringLiteral("ADMIN"));
         };
         QList<TRemoteResource> replies;
         monitor.Profile.OnResourceReceived = [&](QObject *, const TRemoteResource &A) {
@@ -255,20 +323,30 @@ private Q_SLOTS:
         const QByteArray payload = QStringLiteral("PROFILEID_MESSAGE#%1#chave#com#ção")
                                        .arg(monitor.Profile.Identifier())
                                        .toUtf8();
-        QVERIFY(monitor.Profile.SendStream(monitor.Profile.ConnectedProfiles().first(),
-                                           QStringLiteral("GetAccessKeyPermissions"), payload));
-        QTRY_COMPARE(requests.size(), 1);
+        QCOMPARE(SendAndWait(monitor.Profile, monitor.Profile.ConnectedProfiles().first(),
+                             QStringLiteral("GetAccessKeyPermissions"), payload)
+                     .Kind,
+                 TLinkOutcome::okExecuted);
+        QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].Hint, QStringLiteral("GetAccessKeyPermissions"));
         QCOMPARE(requests[0].Value, payload);
         QVERIFY(requests[0].IsStream);
+        // The sender is the session's, whatever the value says.
+        QCOMPARE(requests[0].Sender.ProfileIdentifier, monitor.Profile.Identifier());
+        QCOMPARE(requests[0].Sender.SessionId, monitorSeen.SessionId);
+        QVERIFY(monitorSeen.SessionId != 0);
         QTRY_COMPARE(replies.size(), 1);
         QCOMPARE(replies[0].Hint, QStringLiteral("AccessKeyPermissions"));
         QCOMPARE(replies[0].AsString(), QStringLiteral("ADMIN"));
         QVERIFY(!replies[0].IsStream);
+        QCOMPARE(replies[0].Sender.ProfileIdentifier, manager->Profile.Identifier());
+        QCOMPARE(replies[0].Sender.ManagerIdentifier, manager->Manager.Identifier());
 
-        QVERIFY(monitor.Profile.SendStream(monitor.Profile.ConnectedProfiles().first(),
-                                           QStringLiteral("UpdateEquipments"), {}));
-        QTRY_COMPARE(requests.size(), 2);
+        QCOMPARE(SendAndWait(monitor.Profile, monitor.Profile.ConnectedProfiles().first(),
+                             QStringLiteral("UpdateEquipments"), {})
+                     .Kind,
+                 TLinkOutcome::okExecuted);
+        QCOMPARE(requests.size(), 2);
         QCOMPARE(requests[1].AsString(), QString());
 
         manager->Profile.Resource(QStringLiteral("ResEquipmentManagerConfig"))
@@ -282,7 +360,52 @@ private Q_SLOTS:
         monitor.Profile.Disconnect(command);
         QVERIFY(monitor.Profile.ConnectedProfiles().isEmpty());
         QTRY_VERIFY(manager->Profile.ConnectedRemoteProfiles().isEmpty());
-        QVERIFY(!monitor.Profile.SendStream(command, QStringLiteral("UpdateEquipments"), {}));
+        QCOMPARE(SendAndWait(monitor.Profile, command, QStringLiteral("UpdateEquipments"), {}).Kind,
+                 TLinkOutcome::okFailed);
+    }
+
+    // The acknowledgement carries what the receiver did: a refusal and its reason reach the
+    // sender as they were given.
+    void outcomeIsWhatTheReceiverDid() {
+        const QString group = NewGroup();
+        auto manager = NewManager(group);
+        manager->Profile.OnRequestReceived = [](QObject *, const TRemoteResource &A) {
+            return A.Hint == QLatin1String("Allowed")
+                       ? TLinkOutcome::Done()
+                       : TLinkOutcome::Refusal(QStringLiteral("sem permissão de administrador"));
+        };
+        TMonitor monitor(group);
+        QVERIFY(PairAndConnect(monitor, *manager));
+        const TTetheringProfileInfo command = monitor.Profile.ConnectedProfiles().first();
+        QCOMPARE(SendAndWait(monitor.Profile, command, QStringLiteral("Allowed"), {}).Kind,
+                 TLinkOutcome::okExecuted);
+        const TLinkOutcome refused =
+            SendAndWait(monitor.Profile, command, QStringLiteral("UpdateEquipments"), {});
+        QCOMPARE(refused.Kind, TLinkOutcome::okRefused);
+        QCOMPARE(refused.Reason, QStringLiteral("sem permissão de administrador"));
+    }
+
+    // State resources reach a newcomer at once; an event resource does not replay its last
+    // event as a new one.
+    void connectingGetsStateNotOldEvents() {
+        const QString group = NewGroup();
+        auto manager = NewManager(group);
+        manager->Profile.Resource(QStringLiteral("ResLogList"))
+            ->SetValue(QStringLiteral("Catraca 1;registro antigo;"));
+        manager->Profile.Resource(QStringLiteral("ResQtdeStatusEquipamentos"))
+            ->SetValue(QStringLiteral("3;1"));
+        TMonitor monitor(group);
+        QStringList logs;
+        QStringList counts;
+        monitor.Profile.Resource(QStringLiteral("ResLogList"))->OnResourceReceived =
+            [&](QObject *, const TRemoteResource &A) { logs.append(A.AsString()); };
+        monitor.Profile.Resource(QStringLiteral("ResQtdeStatusEquipamentos"))->OnResourceReceived =
+            [&](QObject *, const TRemoteResource &A) { counts.append(A.AsString()); };
+        QVERIFY(PairAndConnect(monitor, *manager));
+        QTRY_COMPARE(counts, QStringList{QStringLiteral("3;1")});
+        manager->Profile.Resource(QStringLiteral("ResLogList"))
+            ->SetValue(QStringLiteral("Catraca 1;registro novo;"));
+        QTRY_COMPARE(logs, QStringList{QStringLiteral("Catraca 1;registro novo;")});
     }
 
     void publishedRecordsArriveInOrder() {
@@ -341,11 +464,11 @@ private Q_SLOTS:
         } else if (how == QLatin1String("destroyed")) {
             manager.reset();
         } else if (how == QLatin1String("frozen")) {
-            manager->Manager.SetFaults(TTetheringFaults{false, false, 0, true});
+            TLinkFaultSeam::SetFaults(manager->Manager, TLinkFaults{false, false, 0, true});
         } else if (how == QLatin1String("vanished")) {
-            manager->Manager.AbortSessions();
+            TLinkFaultSeam::AbortSessions(manager->Manager);
         } else {
-            manager->Manager.SendMalformedFrame();
+            TLinkFaultSeam::SendMalformedFrame(manager->Manager);
         }
         QTRY_COMPARE_WITH_TIMEOUT(shutdowns, QStringList{identifier}, 5000);
         QVERIFY(monitor.Manager.PairedManagers().isEmpty());
@@ -355,7 +478,8 @@ private Q_SLOTS:
         // A send on the dead session fails at once, not after the 30 s bound.
         QElapsedTimer elapsed;
         elapsed.start();
-        QVERIFY(!monitor.Profile.SendStream(command, QStringLiteral("UpdateEquipments"), {}));
+        QCOMPARE(SendAndWait(monitor.Profile, command, QStringLiteral("UpdateEquipments"), {}).Kind,
+                 TLinkOutcome::okFailed);
         QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
         QTest::qWait(200);
         QCOMPARE(shutdowns.size(), 1);
@@ -364,36 +488,47 @@ private Q_SLOTS:
     void acknowledgementIsAwaitedWithinTheBound_data() {
         QTest::addColumn<int>("ackDelayMs");
         QTest::addColumn<bool>("dropAcks");
-        QTest::addColumn<bool>("expected");
-        QTest::newRow("prompt") << 0 << false << true;
-        QTest::newRow("late but within the bound") << 300 << false << true;
-        QTest::newRow("never") << 0 << true << false;
+        QTest::addColumn<TLinkOutcome::TKind>("expected");
+        QTest::newRow("prompt") << 0 << false << TLinkOutcome::okExecuted;
+        QTest::newRow("late but within the bound") << 300 << false << TLinkOutcome::okExecuted;
+        QTest::newRow("never") << 0 << true << TLinkOutcome::okFailed;
     }
     void acknowledgementIsAwaitedWithinTheBound() {
         QFETCH(int, ackDelayMs);
         QFETCH(bool, dropAcks);
-        QFETCH(bool, expected);
+        QFETCH(TLinkOutcome::TKind, expected);
         TEnvironment sendTimeout("MONITOR_SEND_TIMEOUT_MS", "1500");
         const QString group = NewGroup();
         auto manager = NewManager(group);
         TMonitor monitor(group);
         QVERIFY(PairAndConnect(monitor, *manager));
-        manager->Manager.SetFaults(TTetheringFaults{false, dropAcks, ackDelayMs, false});
+        TLinkFaultSeam::SetFaults(manager->Manager,
+                                  TLinkFaults{false, dropAcks, ackDelayMs, false});
         QTest::qWait(100);
         QElapsedTimer elapsed;
         elapsed.start();
-        QCOMPARE(monitor.Profile.SendStream(monitor.Profile.ConnectedProfiles().first(),
-                                            QStringLiteral("UpdateEquipments"), "MESSAGE#"),
-                 expected);
-        QVERIFY(elapsed.elapsed() < 10000);
+        // The caller's thread never waits: the outcome comes later, as an event.
+        std::optional<TLinkOutcome> outcome;
+        monitor.Profile.SendStream(monitor.Profile.ConnectedProfiles().first(),
+                                   QStringLiteral("UpdateEquipments"), "MESSAGE#",
+                                   [&](const TLinkOutcome &AOutcome) { outcome = AOutcome; });
+        QVERIFY2(elapsed.elapsed() < 50, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY(!outcome.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 10000);
+        QCOMPARE(outcome->Kind, expected);
         if (dropAcks) {
             QVERIFY(elapsed.elapsed() >= 1400);
+            QCOMPARE(outcome->Reason, QStringLiteral("tempo esgotado"));
         }
-        // A missing acknowledgement costs that call only; the session goes on.
-        manager->Manager.SetFaults({});
+        // A missing acknowledgement costs that call only; the session goes on, and an answer
+        // that comes after the caller gave up is dropped quietly.
+        TLinkFaultSeam::SetFaults(manager->Manager, {});
         QTest::qWait(100);
-        QVERIFY(monitor.Profile.SendStream(monitor.Profile.ConnectedProfiles().first(),
-                                           QStringLiteral("UpdateEquipments"), "MESSAGE#"));
+        QCOMPARE(SendAndWait(monitor.Profile, monitor.Profile.ConnectedProfiles().first(),
+                             QStringLiteral("UpdateEquipments"), "MESSAGE#")
+                     .Kind,
+                 TLinkOutcome::okExecuted);
+        QCOMPARE(monitor.Manager.PairedManagers().size(), 1);
     }
 
     void badInputClosesOnlyThatSession_data() {
@@ -413,7 +548,7 @@ private Q_SLOTS:
             << true
             << frame({{QStringLiteral("t"), QStringLiteral("ack")},
                       {QStringLiteral("seq"), 77},
-                      {QStringLiteral("ok"), true}});
+                      {QStringLiteral("outcome"), QStringLiteral("executed")}});
         QTest::newRow("unknown kind")
             << true << frame({{QStringLiteral("t"), QStringLiteral("x")}});
         QTest::newRow("send with a wrong field type")
@@ -445,8 +580,10 @@ private Q_SLOTS:
             raw.Write(input);
         }
         QVERIFY(raw.ClosedByPeer(5000));
-        QVERIFY(monitor.Profile.SendStream(monitor.Profile.ConnectedProfiles().first(),
-                                           QStringLiteral("UpdateEquipments"), "MESSAGE#"));
+        QCOMPARE(SendAndWait(monitor.Profile, monitor.Profile.ConnectedProfiles().first(),
+                             QStringLiteral("UpdateEquipments"), "MESSAGE#")
+                     .Kind,
+                 TLinkOutcome::okExecuted);
         QCOMPARE(monitor.Manager.PairedManagers().size(), 1);
     }
 
@@ -484,7 +621,7 @@ Vpcm6T1gXqmdCZjot0TBVI/7Zkv+I0Hea0VW37mafCPwfKQrJ8sb4cSv
         TMonitor monitor(group);
         int events = 0;
         monitor.Manager.OnEndProfilesDiscovery = [&](QObject *, const auto &) { ++events; };
-        QSignalSpy errors(&monitor.Manager, &TTetheringManager::ErrorOccurred);
+        QSignalSpy errors(&monitor.Manager, &TTetheringManager::PairingFailed);
         monitor.Manager.PairManager({QStringLiteral("{11111111-2222-3333-4444-555555555555}"),
                                      QStringLiteral("zelvoraServiceManager"), QString(),
                                      QStringLiteral("127.0.0.1$%1").arg(impostor.serverPort())});

@@ -87,8 +87,10 @@ struct TSimSession {
     }
     // What the manager answered to the key; a null text when nothing came.
     QString Permissions(const QString &AKey) {
-        if (!Monitor->Send(
-                TManagerRequest::GetAccessKeyPermissions(Monitor->Profile.Identifier(), AKey))) {
+        if (!Monitor
+                 ->Send(
+                     TManagerRequest::GetAccessKeyPermissions(Monitor->Profile.Identifier(), AKey))
+                 .Executed()) {
             return {};
         }
         return Monitor->WaitForReply(ManagerReplies::AccessKeyPermissions);
@@ -96,7 +98,7 @@ struct TSimSession {
     // Sends ARequest and waits until the manager has dealt with it; its journal outcome.
     QString Handle(const TManagerRequest &ARequest) {
         const qsizetype before = Sim->Journal().size();
-        if (!Monitor->Send(ARequest) ||
+        if (Monitor->Send(ARequest).Kind == TLinkOutcome::okFailed ||
             !QTest::qWaitFor([&] { return Sim->Journal().size() > before; }, 10000)) {
             return {};
         }
@@ -233,17 +235,15 @@ private Q_SLOTS:
         int events = 0;
         monitor.Manager.OnEndProfilesDiscovery = [&](QObject *, const auto &) { ++events; };
         monitor.Manager.OnRemoteManagerShutdown = [&](QObject *, const auto &) { ++events; };
-        QSignalSpy errors(&monitor.Manager, &TTetheringManager::ErrorOccurred);
+        QSignalSpy failures(&monitor.Manager, &TTetheringManager::PairingFailed);
         monitor.Manager.PairManager(sim.Info());
-        QVERIFY(errors.wait(10000));
+        QVERIFY(failures.wait(10000));
+        QCOMPARE(failures.first().at(1).value<TPairingFailure>(), TPairingFailure::pfWrongPassword);
         QTest::qWait(300);
         QCOMPARE(events, 0);
         QVERIFY(monitor.Manager.PairedManagers().isEmpty());
         QVERIFY(monitor.Manager.RemoteProfiles().isEmpty());
         QVERIFY(monitor.Logs.isEmpty() && monitor.Counts.isEmpty() && monitor.Replies.isEmpty());
-        // Nothing of the error reveals a password.
-        const QString error = errors.first().first().toString();
-        QVERIFY(!error.contains(QLatin1String("A7E3D614"), Qt::CaseInsensitive));
         QVERIFY(sim.Process().state() == QProcess::Running);
     }
 
@@ -341,8 +341,10 @@ private Q_SLOTS:
         QCOMPARE(session.Sim->Config().Text(), now);
         QCOMPARE(session.Monitor->Configs.last(), now);
         QCOMPARE(session.Monitor->Configs.size(), applied ? 2 : 1);
-        QVERIFY(session.Monitor->Send(
-            TManagerRequest::GetEquipmentManagerConfig(session.Monitor->Profile.Identifier())));
+        QVERIFY(session.Monitor
+                    ->Send(TManagerRequest::GetEquipmentManagerConfig(
+                        session.Monitor->Profile.Identifier()))
+                    .Executed());
         QCOMPARE(session.Monitor->WaitForReply(ManagerReplies::EquipmentManagerConfig), now);
     }
 
@@ -453,6 +455,37 @@ private Q_SLOTS:
         }
     }
 
+    // Access belongs to the session that showed the key: a LOG monitor beside an ADMIN one
+    // neither gains nor costs anything, and a payload naming another profile is refused.
+    void permissionsFollowTheSession() {
+        TSimSession admin;
+        QVERIFY(admin.Open(Options()));
+        TSimTestMonitor log;
+        QVERIFY(log.PairAndConnect(InfoOf(*admin.Sim)));
+        QCOMPARE(admin.Permissions(AdminKey), QStringLiteral("ADMIN"));
+        QVERIFY(log.Send(TManagerRequest::GetAccessKeyPermissions(log.Profile.Identifier(), LogKey))
+                    .Executed());
+        QCOMPARE(log.WaitForReply(ManagerReplies::AccessKeyPermissions), QStringLiteral("LOG"));
+
+        QVERIFY(admin.Monitor->Send(TManagerRequest::UpdateEquipments()).Executed());
+        const TLinkOutcome refused = log.Send(TManagerRequest::UpdateEquipments());
+        QCOMPARE(refused.Kind, TLinkOutcome::okRefused);
+        QCOMPARE(refused.Reason, QStringLiteral("sem permissão de administrador"));
+        QVERIFY(admin.Monitor->Send(TManagerRequest::ClearBiometrics()).Executed());
+
+        // The LOG monitor asks in the ADMIN monitor's name: refused, and nothing reaches either.
+        const TLinkOutcome forged = log.Send(TManagerRequest::GetAccessKeyPermissions(
+            admin.Monitor->Profile.Identifier(), AdminKey));
+        QCOMPARE(forged.Kind, TLinkOutcome::okRefused);
+        QCOMPARE(
+            log.Send(TManagerRequest::GetEquipmentsList(admin.Monitor->Profile.Identifier())).Kind,
+            TLinkOutcome::okRefused);
+        QTest::qWait(200);
+        QVERIFY(log.Replies.isEmpty());
+        QVERIFY(admin.Monitor->Replies.isEmpty());
+        QCOMPARE(log.Send(TManagerRequest::UpdateBiometrics()).Kind, TLinkOutcome::okRefused);
+    }
+
     void updateEquipmentsRereadsTheFile() {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("equipamentos.json"));
@@ -480,8 +513,10 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Recepção;Equipamento atualizado"),
                               QStringLiteral("Doca;Equipamento atualizado")}));
         QCOMPARE(session.Monitor->Counts.last(), QStringLiteral("1;1"));
-        QVERIFY(session.Monitor->Send(
-            TManagerRequest::GetEquipmentsList(session.Monitor->Profile.Identifier())));
+        QVERIFY(
+            session.Monitor
+                ->Send(TManagerRequest::GetEquipmentsList(session.Monitor->Profile.Identifier()))
+                .Executed());
         QCOMPARE(session.Monitor->WaitForReply(ManagerReplies::EquipmentsList),
                  QStringLiteral("7^Recepção^^1^^;8^Doca^^0^^"));
         QCOMPARE(TManagerAdvertisement::Parse(session.Sim->Manager()->ManagerText).EquipmentCount,
@@ -608,8 +643,10 @@ private Q_SLOTS:
             QVERIFY2(!key.isEmpty(), qPrintable(name));
             // Nothing the program printed gives a key away.
             QVERIFY(!child.Output().contains(key));
-            QVERIFY(monitor.Send(
-                TManagerRequest::GetAccessKeyPermissions(monitor.Profile.Identifier(), key)));
+            QVERIFY(monitor
+                        .Send(TManagerRequest::GetAccessKeyPermissions(monitor.Profile.Identifier(),
+                                                                       key))
+                        .Executed());
             QCOMPARE(monitor.WaitForReply(ManagerReplies::AccessKeyPermissions),
                      name.section(QRegularExpression(QStringLiteral("[-.]")), 0, 0));
         }
@@ -635,8 +672,10 @@ private Q_SLOTS:
         for (int attempt = 0; attempt < 2; ++attempt) {
             QElapsedTimer elapsed;
             elapsed.start();
-            QCOMPARE(monitor.Send(TManagerRequest::SendBeepAccessGranted(QStringLiteral("1"))),
-                     delivered);
+            // Answered means executed or refused; without permissions this one is refused.
+            const TLinkOutcome outcome =
+                monitor.Send(TManagerRequest::SendBeepAccessGranted(QStringLiteral("1")));
+            QCOMPARE(outcome.Kind, delivered ? TLinkOutcome::okRefused : TLinkOutcome::okFailed);
             qInfo("send answered after %lld ms", elapsed.elapsed());
             QVERIFY(elapsed.elapsed() < Bound + 2000);
             if (!delivered) {

@@ -1,5 +1,7 @@
 #include "uSimTestPeer.h"
 
+#include "support/LinkSupport.h"
+
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,7 +44,13 @@ bool TSimTestMonitor::PairAndConnect(const TTetheringManagerInfo &AManager) {
     for (const TTetheringProfileInfo &profile : Manager.RemoteProfiles()) {
         if (profile.ManagerIdentifier == AManager.ManagerIdentifier &&
             profile.ProfileText == ManagerNames::CommandProfile) {
-            return Profile.Connect(profile);
+            // Waits for the manager's answer, so that every record it publishes from now on
+            // reaches this profile.
+            auto outcome = std::make_shared<std::optional<TLinkOutcome>>();
+            return Profile.Connect(
+                       profile, [outcome](const TLinkOutcome &AOutcome) { *outcome = AOutcome; }) &&
+                   QTest::qWaitFor([&outcome] { return outcome->has_value(); }, 10000) &&
+                   (*outcome)->Executed();
         }
     }
     return false;
@@ -53,8 +61,8 @@ TTetheringProfileInfo TSimTestMonitor::Command() const {
     return connected.isEmpty() ? TTetheringProfileInfo() : connected.first();
 }
 
-bool TSimTestMonitor::Send(const TManagerRequest &ARequest) {
-    return Profile.SendStream(Command(), ARequest.Command, ARequest.Stream());
+TLinkOutcome TSimTestMonitor::Send(const TManagerRequest &ARequest) {
+    return SendAndWait(Profile, Command(), ARequest.Command, ARequest.Stream());
 }
 
 QString TSimTestMonitor::WaitForReply(const QString &AReply, int ATimeoutMs) {

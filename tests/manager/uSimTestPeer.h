@@ -17,7 +17,8 @@ public:
     bool PairAndConnect(const TTetheringManagerInfo &AManager);
     // The connected command profile of the manager (the first connected one).
     TTetheringProfileInfo Command() const;
-    bool Send(const TManagerRequest &ARequest);
+    // Sends ARequest and waits for what the manager did with it.
+    TLinkOutcome Send(const TManagerRequest &ARequest);
     // Waits for the next reply named AReply and returns its text; a null text when none came.
     QString WaitForReply(const QString &AReply, int ATimeoutMs = 10000);
 

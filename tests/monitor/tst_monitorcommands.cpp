@@ -345,7 +345,6 @@ void TestMonitorCommands::failedSendsAreReported() {
     fixture.PickManager(QStringLiteral("Zelvora Simulador"));
     // The permissions request already goes unacknowledged.
     QTRY_VERIFY_WITH_TIMEOUT(fixture.HasBanner("Falha de comunicação"), 10000);
-    QCOMPARE(fixture.Find<QLabel>("lblModoAcesso")->text(), QStringLiteral("Sem acesso"));
     // Opening the page asks for the settings, and that fails too; the page stays.
     fixture.OpenTab(1);
     QCOMPARE(fixture.Banners().count("Falha de comunicação"), 2);

@@ -1,0 +1,13 @@
+#include "link/uLinkFaultSeam.h"
+
+void TLinkFaultSeam::SetFaults(TTetheringManager &AManager, const TLinkFaults &AFaults) {
+    AManager.Call([AFaults](TLinkEngine *AEngine) { AEngine->SetFaults(AFaults); });
+}
+
+void TLinkFaultSeam::AbortSessions(TTetheringManager &AManager) {
+    AManager.Call([](TLinkEngine *AEngine) { AEngine->AbortSessions(); });
+}
+
+void TLinkFaultSeam::SendMalformedFrame(TTetheringManager &AManager) {
+    AManager.Call([](TLinkEngine *AEngine) { AEngine->SendMalformedFrame(); });
+}
