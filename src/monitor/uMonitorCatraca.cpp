@@ -100,6 +100,9 @@ void TfrmMonitorCatraca::CreateLink() {
     FMonitorManager->Text = QStringLiteral("monitorManager");
     FMonitorManager->AllowedAdapters = QStringLiteral("Network");
     FMonitorManager->Password = TMonitorSettings::MonitorPairingPassword();
+    // The monitor only opens sessions to the manager the operator picks: nobody may open one
+    // to it, nor find it.
+    FMonitorManager->AcceptsSessions = false;
 
     FMonitorCommand = std::make_unique<TTetheringAppProfile>(FMonitorManager.get());
     FMonitorCommand->Text = QStringLiteral("monitorCommand");
