@@ -297,6 +297,9 @@ void TLinkNetworkAdapter::AcceptPending() {
 
 void TLinkNetworkAdapter::HandOver(QSslSocket *ASocket, bool AOutgoing, const QString &AExpected) {
     ASocket->disconnect(this);
+    // Frames are small and often answer each other: without this, Nagle's algorithm and the
+    // peer's delayed acknowledgement hold a frame back for tens of milliseconds.
+    ASocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     ASocket->setParent(nullptr);
     TLinkSession *session = OnCarrier(
         ASocket, [ASocket] { return ASocket->bytesToWrite() + ASocket->encryptedBytesToWrite(); },
