@@ -25,6 +25,7 @@ constexpr int Bursts = 3;
 constexpr int FloodConnections = 150;
 constexpr int HoldMs = 1000;
 constexpr int PairingTimeoutMs = 10000;
+constexpr int PairingGapMs = 250;
 
 // Idle connections to one port. Lives on its own thread; the counters are read from the main one.
 class TIdleFlood : public QObject {
@@ -58,13 +59,13 @@ public:
     void Stop() { FSustaining = false; }
     bool Busy() const { return FBusy; }
 
-    std::atomic<qint64> Connected{0};
+    std::atomic<qint64> Opened{0};
     std::atomic<qint64> DroppedByPeer{0};
 
 private:
     QTcpSocket *Open() {
         auto *socket = new QTcpSocket(this);
-        connect(socket, &QTcpSocket::connected, this, [this] { ++Connected; });
+        ++Opened;
         socket->connectToHost(QHostAddress::LocalHost, FPort);
         return socket;
     }
@@ -206,11 +207,11 @@ int main(int argc, char *argv[]) {
         }
         const TPairing pairing = Pair(info);
         out << QStringLiteral("(a) after %1 bursts of %2 idle connections held %3 ms (%4 "
-                              "connected): pairing %5 -- goal < 1000 ms: %6\n")
+                              "opened): pairing %5 -- goal < 1000 ms: %6\n")
                    .arg(Bursts)
                    .arg(BurstConnections)
                    .arg(HoldMs)
-                   .arg(flood->Connected.load())
+                   .arg(flood->Opened.load())
                    .arg(Figure(pairing, baseMs))
                    .arg(Bench::Verdict(pairing.Ok && pairing.Ms < 1000));
     }
@@ -219,10 +220,9 @@ int main(int argc, char *argv[]) {
         TBenchManager manager;
         const TTetheringManagerInfo info = InfoOf(manager);
         TFloodThread flood(manager.Simulator()->Manager()->SessionPort());
+        const qint64 floodStartNs = Bench::NowNs();
         flood.Run([&flood] { flood->Sustain(FloodConnections, HoldMs); });
         Bench::WaitFor([] { return false; }, HoldMs); // the flood in full swing
-        const qint64 floodStartNs = Bench::NowNs();
-        const qint64 connectedBefore = flood->Connected;
         std::vector<double> times;
         int failed = 0;
         out << QStringLiteral("(b) during a flood of %1 idle connections, each re-opened when "
@@ -233,6 +233,7 @@ int main(int argc, char *argv[]) {
             const TPairing pairing = Pair(info);
             out << QStringLiteral("    pairing %1: %2\n").arg(run + 1).arg(Figure(pairing, baseMs));
             out.flush();
+            Bench::WaitFor([] { return false; }, PairingGapMs);
             if (pairing.Ok) {
                 times.push_back(pairing.Ms);
             } else {
@@ -241,13 +242,13 @@ int main(int argc, char *argv[]) {
         }
         const double floodSeconds = double(Bench::NowNs() - floodStartNs) / 1e9;
         flood.Run([&flood] { flood->Stop(); });
-        const qint64 made = flood->Connected - connectedBefore;
+        const qint64 opened = flood->Opened;
         const double slowest = Bench::Percentile(times, 1.0);
-        out << QStringLiteral("    %1 idle connections made (%2/s), %3 dropped by the manager; "
+        out << QStringLiteral("    %1 idle connections opened (%2/s), %3 dropped by the manager; "
                               "%4 of %5 pairings failed; slowest success %6 ms -- goal < 2000 ms "
                               "each: %7\n")
-                   .arg(made)
-                   .arg(double(made) / floodSeconds, 0, 'f', 0)
+                   .arg(opened)
+                   .arg(double(opened) / floodSeconds, 0, 'f', 0)
                    .arg(flood->DroppedByPeer.load())
                    .arg(failed)
                    .arg(floodPairings)

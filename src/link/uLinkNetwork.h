@@ -9,9 +9,9 @@
 #include <functional>
 
 class QIODevice;
-class QSslServer;
 class QSslSocket;
 class QUdpSocket;
+class TLinkListener;
 class TLinkSession;
 
 // What the session transport needs from the rest of the link: a PSK over TLS, discovery over
@@ -40,6 +40,7 @@ QHostAddress ListenAddress();
 QHostAddress NormaliseAddress(const QHostAddress &AAddress);
 // "address$port" (last "$" splits, so IPv6 text stays whole).
 bool SplitConnectionString(const QString &AText, QHostAddress &AAddress, quint16 &APort);
+QString ConnectionString(const QHostAddress &AAddress, quint16 APort);
 } // namespace LinkNetwork
 
 // The "Network" adapter: answers and sends discovery queries, accepts and opens TLS sessions.
@@ -52,6 +53,7 @@ public:
         QString Text;
         QString Password;
         bool RefusePairing = false;
+        bool Listen = true; // false: no session port and no discovery answers, only outgoing
     };
     // Returns the session made over ADevice; ABacklog counts bytes not yet on the wire.
     using TCarrierHandler =
@@ -67,7 +69,8 @@ public:
     std::function<void(const QString &AManagerIdentifier, const QString &AReason)> OnOpenFailed;
     std::function<void(const QString &AMessage)> OnError;
 
-    // Listens for sessions and discovery queries; false with AError when neither can run.
+    // Listens for sessions and discovery queries when ALocal.Listen; false with AError when
+    // sessions cannot run.
     bool Start(const TLocal &ALocal, QString &AError);
     void Stop();
     void SetLocal(const TLocal &ALocal) { FLocal = ALocal; }
@@ -76,15 +79,20 @@ public:
 
     void Discover(const QStringList &AGroups, const QStringList &ATexts, const QString &ATarget,
                   int ATimeoutMs);
+    // Opens a session to AManager: its ConnectionString first, then every other endpoint the
+    // last discovery saw for its identifier, until one completes the handshake with the key.
     void Open(const TTetheringManagerInfo &AManager, const QString &APassword);
 
 private:
-    void AcceptPending();
+    class TOpening;
+
     void AnswerQueries();
-    void CheckHandshakeLimit(QSslSocket *ASocket);
     void HandOver(QSslSocket *ASocket, bool AOutgoing, const QString &AExpected);
 
     TLocal FLocal;
-    QSslServer *FServer = nullptr;
+    TLinkListener *FServer = nullptr;
     QUdpSocket *FResponder = nullptr;
+    // Endpoints of each manager identifier, as the last discovery that ended saw them.
+    QHash<QString, QStringList> FEndpoints;
+    QList<TOpening *> FOpenings;
 };

@@ -102,6 +102,7 @@ void TTetheringManager::SetEnabled(bool AEnabled) {
         return;
     }
     TLinkNetworkAdapter::TLocal local{FIdentifier, Text, ManagerText, Password};
+    local.Listen = AcceptsSessions;
     TLinkSessionLimits limits;
     limits.MaxBacklog = TMonitorSettings::Integer("link/maxBacklogBytes",
                                                   "MONITOR_LINK_MAX_BACKLOG", 16 * 1024 * 1024);

@@ -100,6 +100,7 @@ public:
     QString ManagerText; // the free text advertised to discovery (ManagerText of the record)
     QString Password;    // this manager's own pairing password
     QString AllowedAdapters = QStringLiteral("Network");
+    bool AcceptsSessions = true; // false: no session port, no discovery answers; only outgoing
 
     bool Enabled() const { return FEnabled; }
     // Enabling opens the discovery and session sockets; disabling announces the shutdown to
