@@ -31,6 +31,8 @@ TLinkListener::TLinkListener(const QSslConfiguration &AConfiguration,
     : QTcpServer(AParent)
     , FConfiguration(AConfiguration)
     , FLimits(ALimits) {
+    // A SYN that finds the queue full is only sent again a second later.
+    setListenBacklogSize(FLimits.Backlog);
     // QTcpServer pauses on any accept error but a transient one; out of descriptors, for one,
     // would leave the port dead for good.
     connect(this, &QTcpServer::acceptError, this, [this] {

@@ -13,8 +13,9 @@ class QTimer;
 
 // What a peer that has not proved the key yet may hold of a listener.
 struct TLinkListenerLimits {
-    int MaxPendingPerAddress = 16; // handshakes in progress from one address
-    int MaxPending = 128;          // handshakes in progress from every address together
+    int MaxPendingPerAddress = 32; // handshakes in progress from one address
+    int MaxPending = 256;          // handshakes in progress from every address together
+    int Backlog = 512;             // connections the system queues until they are accepted
     int FirstByteMs = 1000;        // from accepting to the first byte of the client's hello
     int HandshakeMs = 5000;        // from accepting to the end of the handshake
 };

@@ -84,18 +84,23 @@ private Q_SLOTS:
 
     void crowdOnTheSessionPortDoesNotKeepAPairingOut_data() {
         QTest::addColumn<int>("count");
+        QTest::addColumn<int>("addresses"); // the crowd comes from 127.0.0.2 onwards
         QTest::addColumn<int>("bursts");
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<bool>("keptOpen");
-        QTest::newRow("idle, closed after 1 s, three times") << 64 << 3 << QByteArray() << false;
-        QTest::newRow("idle, still open") << 150 << 1 << QByteArray() << true;
+        QTest::newRow("idle, closed after 1 s, three times")
+            << 64 << 1 << 3 << QByteArray() << false;
+        QTest::newRow("idle, still open") << 150 << 1 << 1 << QByteArray() << true;
+        QTest::newRow("idle from 20 addresses, still open")
+            << 300 << 20 << 1 << QByteArray() << true;
         QTest::newRow("not TLS, closed after 1 s")
-            << 64 << 1 << QByteArray("GET / HTTP/1.0\r\n\r\n") << false;
+            << 64 << 1 << 1 << QByteArray("GET / HTTP/1.0\r\n\r\n") << false;
         QTest::newRow("hello begun and never finished, still open")
-            << 40 << 1 << QByteArray::fromHex("1603010200") << true;
+            << 40 << 1 << 1 << QByteArray::fromHex("1603010200") << true;
     }
     void crowdOnTheSessionPortDoesNotKeepAPairingOut() {
         QFETCH(int, count);
+        QFETCH(int, addresses);
         QFETCH(int, bursts);
         QFETCH(QByteArray, sent);
         QFETCH(bool, keptOpen);
@@ -107,10 +112,12 @@ private Q_SLOTS:
             crowd.clear();
             for (int index = 0; index < count; ++index) {
                 crowd.push_back(std::make_unique<QTcpSocket>());
+                crowd.back()->bind(QHostAddress(0x7f000002 + index % addresses));
                 crowd.back()->connectToHost(QHostAddress::LocalHost, manager.Manager.SessionPort());
                 crowd.back()->write(sent);
             }
-            QTest::qWait(1000);
+            // A crowd kept open is still waiting for its first-byte deadline during the pairing.
+            QTest::qWait(keptOpen ? 200 : 1000);
             if (!keptOpen) {
                 crowd.clear();
             }
