@@ -19,9 +19,8 @@ TLinkEngine::TLinkEngine(TLinkEngineListener *AListener, QObject *AContext)
     : FListener(AListener)
     , FContext(AContext)
     , FAdapter(new TLinkNetworkAdapter(this)) {
-    FAdapter->OnCarrier = [this](QIODevice *ADevice, std::function<qint64()> ABacklog,
-                                 bool AOutgoing, const QString &AExpected) {
-        return CreateSession(ADevice, std::move(ABacklog), AOutgoing, AExpected);
+    FAdapter->OnCarrier = [this](const TLinkNetworkAdapter::TCarrier &ACarrier) {
+        return CreateSession(ACarrier);
     };
     FAdapter->OnMatchProfiles = [this](const QStringList &AGroups, const QStringList &ATexts) {
         return Matches(AGroups, ATexts);
@@ -119,7 +118,7 @@ void TLinkEngine::Pair(const TTetheringManagerInfo &AManager, const QString &APa
         SessionFor(AManager.ManagerIdentifier) != nullptr) {
         return;
     }
-    FOpening.insert(AManager.ManagerIdentifier, AManager);
+    FOpening.insert(AManager.ManagerIdentifier, TOpening{AManager, APassword, {}});
     FAdapter->Open(AManager, APassword);
 }
 
@@ -143,9 +142,8 @@ void TLinkEngine::CancelPairing() {
     }
 }
 
-TLinkSession *TLinkEngine::CreateSession(QIODevice *ADevice, std::function<qint64()> ABacklog,
-                                         bool AOutgoing, const QString &AExpected) {
-    auto *session = new TLinkSession(ADevice, std::move(ABacklog),
+TLinkSession *TLinkEngine::CreateSession(const TLinkNetworkAdapter::TCarrier &ACarrier) {
+    auto *session = new TLinkSession(ACarrier.Device, ACarrier.Backlog,
                                      {FLocal.Identifier, FLocal.Name, FLocal.Text}, FLimits, this);
     session->SetHeartbeatsPaused(FFaults.StopHeartbeats);
     session->OnReady = [this](TLinkSession *ASession) { SessionReady(ASession); };
@@ -156,9 +154,10 @@ TLinkSession *TLinkEngine::CreateSession(QIODevice *ADevice, std::function<qint6
                                const QString &AText) { SessionClosed(ASession, AReason, AText); };
     TSessionState state;
     state.Id = ++FLastSession;
-    state.Outgoing = AOutgoing;
-    state.Manager = FOpening.value(AExpected);
-    state.Manager.ManagerIdentifier = AExpected;
+    state.Outgoing = ACarrier.Outgoing;
+    state.Endpoint = ACarrier.Endpoint;
+    state.Manager = FOpening.value(ACarrier.ExpectedIdentifier).Manager;
+    state.Manager.ManagerIdentifier = ACarrier.ExpectedIdentifier;
     FSessions.insert(session, state);
     return session;
 }
@@ -183,8 +182,13 @@ void TLinkEngine::SessionReady(TLinkSession *ASession) {
         return;
     }
     if (ASession->Remote().Identifier != state.Manager.ManagerIdentifier) {
-        FailPairing(ASession, TPairingFailure::pfNotAManager,
-                    QStringLiteral("o par não é o gerente descoberto"));
+        // Another peer that knows the key answers at that endpoint (a forged discovery answer
+        // can point there): the manager may still be at one of the others.
+        TOpening &opening = FOpening[state.Manager.ManagerIdentifier];
+        opening.Tried.append(state.Endpoint);
+        state.ClosedByUs = true;
+        ASession->Close(true);
+        FAdapter->Open(opening.Manager, opening.Password, opening.Tried);
         return;
     }
     state.ListSequence = ASession->NextSequence();

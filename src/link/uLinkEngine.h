@@ -74,6 +74,7 @@ private:
     struct TSessionState {
         quint64 Id = 0;
         bool Outgoing = false;
+        QString Endpoint;    // the peer's address "$" port
         bool Paired = false; // outgoing: the profile list arrived
         bool ClosedByUs = false;
         std::optional<TPairingFailure> Failure; // why an outgoing session failed to pair
@@ -89,8 +90,7 @@ private:
         TLinkSession *Session;
     };
 
-    TLinkSession *CreateSession(QIODevice *ADevice, std::function<qint64()> ABacklog,
-                                bool AOutgoing, const QString &AExpected);
+    TLinkSession *CreateSession(const TLinkNetworkAdapter::TCarrier &ACarrier);
     void SessionReady(TLinkSession *ASession);
     void SessionFrame(TLinkSession *ASession, const QCborMap &AFrame);
     void SessionClosed(TLinkSession *ASession, TLinkSession::TCloseReason AReason,
@@ -126,7 +126,14 @@ private:
     QHash<QString, TProfile> FProfiles;
     QHash<QString, QHash<QString, QString>> FSharedValues; // profile -> resource -> last value
     QHash<TLinkSession *, TSessionState> FSessions;
-    QHash<QString, TTetheringManagerInfo> FOpening; // sessions being opened, by manager
+    // A session being opened, by manager: what it needs to try the next endpoint when one
+    // turns out to be another peer.
+    struct TOpening {
+        TTetheringManagerInfo Manager;
+        QString Password;
+        QStringList Tried;
+    };
+    QHash<QString, TOpening> FOpening;
     QList<TLink> FLinks;
     quint64 FLastSession = 0;
     std::vector<std::function<void(TLinkEngineListener *)>> FOutbox;

@@ -1,41 +1,30 @@
 #include "link/uLinkNetwork.h"
 
 #include "common/uMonitorSettings.h"
-#include "link/uLinkFrame.h"
+#include "link/uLinkDiscovery.h"
+#include "link/uLinkListener.h"
 #include "link/uLinkSession.h"
 
-#include <QCborArray>
 #include <QCryptographicHash>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
-#include <QRandomGenerator>
-#include <QSet>
 #include <QSettings>
 #include <QSslCipher>
 #include <QSslPreSharedKeyAuthenticator>
-#include <QSslServer>
 #include <QSslSocket>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUuid>
 
 namespace {
-const QString CKind = QStringLiteral("t");
 constexpr int CMaxDatagram = 8192;
 constexpr int CHandshakeTimeoutMs = 5000;
-constexpr int CMaxHandshakesPerPeer = 8;
-constexpr int CMaxPendingConnections = 64;
+// The query goes out again at these moments of a discovery (when they fall within it), so a
+// lost datagram costs a little time and not a manager.
+constexpr int CQueryRepeatsMs[] = {300, 1000};
+// An endpoint that has not completed its handshake by then gets company: the next one starts.
+constexpr int CNextEndpointMs = 250;
 const QByteArray CIdentityHint = QByteArrayLiteral("tethering-link");
-
-QStringList Texts(const QCborValue &AValue) {
-    QStringList texts;
-    for (const QCborValue &item : AValue.toArray()) {
-        if (item.isString()) {
-            texts.append(item.toString());
-        }
-    }
-    return texts;
-}
 } // namespace
 
 QString LinkNetwork::NormalisePairingPassword(const QString &APassword) {
@@ -178,6 +167,144 @@ bool LinkNetwork::SplitConnectionString(const QString &AText, QHostAddress &AAdd
     return ok && port > 0 && port < 65536 && !AAddress.isNull();
 }
 
+QString LinkNetwork::ConnectionString(const QHostAddress &AAddress, quint16 APort) {
+    return NormaliseAddress(AAddress).toString() + QLatin1Char('$') + QString::number(APort);
+}
+
+// One Open(): the endpoints are tried in order. The next one starts when the one before failed,
+// or has not finished within CNextEndpointMs, so a forged endpoint that accepts and stays silent
+// delays the real one by that much only. The first attempt that completes the handshake with the
+// key wins and ends the others.
+class TLinkNetworkAdapter::TOpening : public QObject {
+public:
+    TOpening(TLinkNetworkAdapter *AAdapter, const QString &AIdentifier,
+             const QStringList &AEndpoints, const QString &APassword)
+        : QObject(AAdapter)
+        , FAdapter(AAdapter)
+        , FIdentifier(AIdentifier)
+        , FEndpoints(AEndpoints)
+        , FKey(LinkNetwork::PreSharedKey(APassword)) {
+        FNextEndpoint.setSingleShot(true);
+        connect(&FNextEndpoint, &QTimer::timeout, this, &TOpening::TryNext);
+    }
+
+    void TryNext() {
+        while (FNext < FEndpoints.size()) {
+            QHostAddress address;
+            quint16 port = 0;
+            if (LinkNetwork::SplitConnectionString(FEndpoints.at(FNext++), address, port)) {
+                Attempt(address, port);
+                return;
+            }
+            Note(TPairingFailure::pfNotAManager, QStringLiteral("endereço inválido"), false);
+        }
+        if (FAttempts.isEmpty()) {
+            Finish();
+            FAdapter->OnOpenFailed(FIdentifier, FFailure, FReason);
+        }
+    }
+
+private:
+    void Attempt(const QHostAddress &AAddress, quint16 APort) {
+        auto *socket = new QSslSocket(this);
+        FAttempts.append(socket);
+        socket->setSslConfiguration(LinkNetwork::TlsConfiguration(false));
+        connect(
+            socket, &QSslSocket::preSharedKeyAuthenticationRequired, this,
+            [this](QSslPreSharedKeyAuthenticator *AAuthenticator) {
+                AAuthenticator->setIdentity(FAdapter->FLocal.Identifier.toUtf8());
+                AAuthenticator->setPreSharedKey(FKey);
+            },
+            Qt::DirectConnection);
+        auto *timer = new QTimer(socket);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, socket] {
+            Failed(socket, TPairingFailure::pfTimedOut,
+                   QStringLiteral("tempo esgotado ao abrir a sessão"));
+        });
+        // With a pre-shared key, a peer that takes the connection and then ends the handshake
+        // does not know our key; a refusal comes before the connection.
+        auto reached = std::make_shared<bool>(false);
+        connect(socket, &QSslSocket::connected, this, [reached] { *reached = true; });
+        connect(socket, &QSslSocket::errorOccurred, this,
+                [this, socket, reached](QAbstractSocket::SocketError AError) {
+                    TPairingFailure failure = TPairingFailure::pfRefused;
+                    if (AError == QAbstractSocket::SocketTimeoutError) {
+                        failure = TPairingFailure::pfTimedOut;
+                    } else if (*reached || AError == QAbstractSocket::SslHandshakeFailedError) {
+                        failure = TPairingFailure::pfWrongPassword;
+                    }
+                    Failed(socket, failure, socket->errorString());
+                });
+        connect(
+            socket, &QSslSocket::sslErrors, this, [this, socket](const QList<QSslError> &AErrors) {
+                Failed(socket, TPairingFailure::pfNotAManager,
+                       AErrors.isEmpty() ? socket->errorString() : AErrors.first().errorString());
+            });
+        connect(socket, &QSslSocket::encrypted, this, [this, socket, timer] {
+            // Only the key may vouch for the peer; a server proving itself by certificate does
+            // not know it.
+            if (!socket->peerCertificate().isNull() ||
+                !LinkNetwork::CipherNames().contains(socket->sessionCipher().name())) {
+                Failed(socket, TPairingFailure::pfNotAManager,
+                       QStringLiteral("o par não usou a chave pré-compartilhada"));
+                return;
+            }
+            delete timer;
+            FAttempts.removeOne(socket);
+            socket->disconnect(this);
+            Finish();
+            FAdapter->HandOver(socket, true, FIdentifier);
+        });
+        timer->start(CHandshakeTimeoutMs);
+        FNextEndpoint.start(CNextEndpointMs);
+        socket->connectToHostEncrypted(AAddress.toString(), APort);
+    }
+
+    void Failed(QSslSocket *ASocket, TPairingFailure AFailure, const QString &AReason) {
+        if (!FAttempts.removeOne(ASocket)) {
+            return;
+        }
+        Note(AFailure, AReason, AFailure != TPairingFailure::pfRefused);
+        ASocket->disconnect(this);
+        ASocket->abort();
+        ASocket->deleteLater();
+        TryNext();
+    }
+
+    // What the failure will say: a peer that was reached says more than one that was not.
+    void Note(TPairingFailure AFailure, const QString &AReason, bool AReachedPeer) {
+        if (AReachedPeer || !FReasonFromPeer) {
+            FFailure = AFailure;
+            FReason = AReason;
+            FReasonFromPeer = AReachedPeer;
+        }
+    }
+
+    // Ends the other attempts; this object goes once the current signal is over.
+    void Finish() {
+        for (QSslSocket *socket : std::as_const(FAttempts)) {
+            socket->disconnect(this);
+            socket->abort();
+        }
+        FAttempts.clear();
+        FNextEndpoint.stop();
+        FAdapter->FOpenings.removeOne(this);
+        deleteLater();
+    }
+
+    TLinkNetworkAdapter *FAdapter;
+    QString FIdentifier;
+    QStringList FEndpoints;
+    qsizetype FNext = 0;
+    QByteArray FKey;
+    QList<QSslSocket *> FAttempts;
+    QTimer FNextEndpoint;
+    TPairingFailure FFailure = TPairingFailure::pfRefused;
+    QString FReason;
+    bool FReasonFromPeer = false;
+};
+
 TLinkNetworkAdapter::TLinkNetworkAdapter(QObject *AParent)
     : QObject(AParent) {}
 
@@ -202,35 +329,13 @@ bool TLinkNetworkAdapter::Start(const TLocal &ALocal, QString &AError) {
     if (!FLocal.Listen) {
         return true;
     }
-    FServer = new QSslServer(this);
-    FServer->setSslConfiguration(LinkNetwork::TlsConfiguration(true));
-    FServer->setHandshakeTimeout(CHandshakeTimeoutMs);
-    FServer->setMaxPendingConnections(CMaxPendingConnections);
-    // Direct: the authenticator only lives during this call.
-    connect(
-        FServer, &QSslServer::preSharedKeyAuthenticationRequired, this,
-        [this](QSslSocket *, QSslPreSharedKeyAuthenticator *AAuthenticator) {
-            AAuthenticator->setPreSharedKey(FLocal.RefusePairing
-                                                ? QUuid::createUuid().toRfc4122()
-                                                : LinkNetwork::PreSharedKey(FLocal.Password));
-        },
-        Qt::DirectConnection);
-    connect(FServer, &QSslServer::startedEncryptionHandshake, this,
-            &TLinkNetworkAdapter::CheckHandshakeLimit);
-    const auto dropHalfOpen = [](QSslSocket *ASocket) {
-        if (!ASocket->isEncrypted()) {
-            ASocket->abort();
-            ASocket->deleteLater();
-        }
+    FServer = new TLinkListener(LinkNetwork::TlsConfiguration(true), TLinkListenerLimits(), this);
+    FServer->OnPreSharedKey = [this](QSslPreSharedKeyAuthenticator *AAuthenticator) {
+        AAuthenticator->setPreSharedKey(FLocal.RefusePairing
+                                            ? QUuid::createUuid().toRfc4122()
+                                            : LinkNetwork::PreSharedKey(FLocal.Password));
     };
-    connect(FServer, &QSslServer::errorOccurred, this,
-            [dropHalfOpen](QSslSocket *ASocket, QAbstractSocket::SocketError) {
-                dropHalfOpen(ASocket);
-            });
-    connect(FServer, &QSslServer::handshakeInterruptedOnError, this,
-            [dropHalfOpen](QSslSocket *ASocket, const QSslError &) { dropHalfOpen(ASocket); });
-    connect(FServer, &QSslServer::pendingConnectionAvailable, this,
-            &TLinkNetworkAdapter::AcceptPending);
+    FServer->OnSecured = [this](QSslSocket *ASocket) { HandOver(ASocket, false, {}); };
     const int sessionPort =
         TMonitorSettings::Integer("link/sessionPort", "MONITOR_SESSION_PORT", 0);
     if (!FServer->listen(LinkNetwork::ListenAddress(),
@@ -265,140 +370,63 @@ bool TLinkNetworkAdapter::Start(const TLocal &ALocal, QString &AError) {
 }
 
 void TLinkNetworkAdapter::Stop() {
+    qDeleteAll(std::exchange(FOpenings, {}));
     delete FResponder;
     FResponder = nullptr;
     delete FServer;
     FServer = nullptr;
 }
 
-void TLinkNetworkAdapter::CheckHandshakeLimit(QSslSocket *ASocket) {
-    // Over the limit, the oldest handshakes of that address give way: a stuck or hostile client
-    // cannot keep a real one out, whose handshake is over in a millisecond.
-    QList<QSslSocket *> handshaking;
-    for (QSslSocket *socket : FServer->findChildren<QSslSocket *>(Qt::FindDirectChildrenOnly)) {
-        if (!socket->isEncrypted() && socket->peerAddress() == ASocket->peerAddress()) {
-            handshaking.append(socket); // children come in the order they were accepted
-        }
-    }
-    for (qsizetype index = 0; index < handshaking.size() - CMaxHandshakesPerPeer; ++index) {
-        handshaking.at(index)->abort();
-        handshaking.at(index)->deleteLater();
-    }
-}
-
-void TLinkNetworkAdapter::AcceptPending() {
-    while (FServer != nullptr && FServer->hasPendingConnections()) {
-        auto *socket = qobject_cast<QSslSocket *>(FServer->nextPendingConnection());
-        if (socket != nullptr) {
-            HandOver(socket, false, {});
-        }
-    }
-}
-
 void TLinkNetworkAdapter::HandOver(QSslSocket *ASocket, bool AOutgoing, const QString &AExpected) {
-    ASocket->disconnect(this);
     // Frames are small and often answer each other: without this, Nagle's algorithm and the
     // peer's delayed acknowledgement hold a frame back for tens of milliseconds.
     ASocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     ASocket->setParent(nullptr);
     TLinkSession *session = OnCarrier(
-        ASocket, [ASocket] { return ASocket->bytesToWrite() + ASocket->encryptedBytesToWrite(); },
-        AOutgoing, AExpected);
+        {ASocket, [ASocket] { return ASocket->bytesToWrite() + ASocket->encryptedBytesToWrite(); },
+         LinkNetwork::ConnectionString(ASocket->peerAddress(), ASocket->peerPort()), AOutgoing,
+         AExpected});
     const auto lost = [session, ASocket] { session->TransportLost(ASocket->errorString()); };
     connect(ASocket, &QSslSocket::disconnected, session, lost);
     connect(ASocket, &QSslSocket::errorOccurred, session, lost);
     session->Start();
 }
 
-void TLinkNetworkAdapter::Open(const TTetheringManagerInfo &AManager, const QString &APassword) {
-    QHostAddress address;
-    quint16 port = 0;
-    const QString identifier = AManager.ManagerIdentifier;
-    if (!LinkNetwork::SplitConnectionString(AManager.ConnectionString, address, port)) {
-        OnOpenFailed(identifier, TPairingFailure::pfNotAManager,
-                     QStringLiteral("endereço inválido"));
+void TLinkNetworkAdapter::Open(const TTetheringManagerInfo &AManager, const QString &APassword,
+                               const QStringList &ASkip) {
+    QStringList endpoints;
+    for (const QString &endpoint :
+         QStringList{AManager.ConnectionString} + FEndpoints.value(AManager.ManagerIdentifier)) {
+        if (!endpoints.contains(endpoint) && !ASkip.contains(endpoint)) {
+            endpoints.append(endpoint);
+        }
+    }
+    if (endpoints.isEmpty()) {
+        OnOpenFailed(AManager.ManagerIdentifier, TPairingFailure::pfNotAManager,
+                     QStringLiteral("nenhum endereço do gerente respondeu como ele"));
         return;
     }
-    auto *socket = new QSslSocket(this);
-    socket->setSslConfiguration(LinkNetwork::TlsConfiguration(false));
-    const QByteArray key = LinkNetwork::PreSharedKey(APassword);
-    const QByteArray ownIdentity = FLocal.Identifier.toUtf8();
-    connect(
-        socket, &QSslSocket::preSharedKeyAuthenticationRequired, this,
-        [key, ownIdentity](QSslPreSharedKeyAuthenticator *AAuthenticator) {
-            AAuthenticator->setIdentity(ownIdentity);
-            AAuthenticator->setPreSharedKey(key);
-        },
-        Qt::DirectConnection);
-    auto *timer = new QTimer(socket);
-    timer->setSingleShot(true);
-    const auto fail = [this, socket, identifier](TPairingFailure AFailure, const QString &AReason) {
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-        OnOpenFailed(identifier, AFailure, AReason);
-    };
-    connect(timer, &QTimer::timeout, this, [fail] {
-        fail(TPairingFailure::pfTimedOut, QStringLiteral("tempo esgotado ao abrir a sessão"));
-    });
-    // With a pre-shared key, a peer that takes the connection and then ends the handshake does
-    // not know our key: a refusal comes before the connection, or as an announced goodbye.
-    auto connected = std::make_shared<bool>(false);
-    connect(socket, &QSslSocket::connected, this, [connected] { *connected = true; });
-    connect(socket, &QSslSocket::errorOccurred, this,
-            [fail, socket, connected](QAbstractSocket::SocketError AError) {
-                TPairingFailure failure = TPairingFailure::pfRefused;
-                if (AError == QAbstractSocket::SocketTimeoutError) {
-                    failure = TPairingFailure::pfTimedOut;
-                } else if (*connected || AError == QAbstractSocket::SslHandshakeFailedError) {
-                    failure = TPairingFailure::pfWrongPassword;
-                }
-                fail(failure, socket->errorString());
-            });
-    connect(socket, &QSslSocket::sslErrors, this, [fail](const QList<QSslError> &AErrors) {
-        fail(TPairingFailure::pfNotAManager,
-             AErrors.isEmpty() ? QString() : AErrors.first().errorString());
-    });
-    connect(socket, &QSslSocket::encrypted, this, [this, socket, timer, identifier, fail] {
-        // Only the key may vouch for the peer; a server proving itself by certificate does not
-        // know it.
-        if (!socket->peerCertificate().isNull() ||
-            !LinkNetwork::CipherNames().contains(socket->sessionCipher().name())) {
-            fail(TPairingFailure::pfNotAManager,
-                 QStringLiteral("o par não usou a chave pré-compartilhada"));
-            return;
-        }
-        delete timer;
-        HandOver(socket, true, identifier);
-    });
-    timer->start(CHandshakeTimeoutMs);
-    socket->connectToHostEncrypted(address.toString(), port);
+    auto *opening = new TOpening(this, AManager.ManagerIdentifier, endpoints, APassword);
+    FOpenings.append(opening);
+    opening->TryNext();
 }
 
 void TLinkNetworkAdapter::AnswerQueries() {
     while (FResponder != nullptr && FResponder->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = FResponder->receiveDatagram(CMaxDatagram);
-        QCborMap query;
-        QString error;
-        if (!DecodeLinkMap(datagram.data(), query, error) ||
-            query.value(CKind).toString() != QLatin1String("query") ||
-            query.value(QStringLiteral("v")).toInteger() != CLinkProtocolVersion ||
-            !query.value(QStringLiteral("nonce")).isByteArray()) {
+        const std::optional<TDiscoveryQuery> query = TDiscoveryQuery::Read(datagram.data());
+        if (!query || !OnMatchProfiles(query->Groups, query->Texts)) {
             continue;
         }
-        const QStringList groups = Texts(query.value(QStringLiteral("groups")));
-        const QStringList texts = Texts(query.value(QStringLiteral("texts")));
-        if (!OnMatchProfiles(groups, texts)) {
+        const QByteArray answer = TDiscoveryAnnounce{query->Nonce, FLocal.Identifier, FLocal.Name,
+                                                     FLocal.Text, SessionPort()}
+                                      .Write();
+        // Never more bytes back than came in: a query with a forged source address draws no
+        // larger flow towards that address.
+        if (answer.size() > datagram.data().size()) {
             continue;
         }
-        const QCborMap answer{{CKind, QStringLiteral("announce")},
-                              {QStringLiteral("v"), CLinkProtocolVersion},
-                              {QStringLiteral("nonce"), query.value(QStringLiteral("nonce"))},
-                              {QStringLiteral("id"), FLocal.Identifier},
-                              {QStringLiteral("name"), FLocal.Name},
-                              {QStringLiteral("text"), FLocal.Text},
-                              {QStringLiteral("port"), SessionPort()}};
-        FResponder->writeDatagram(answer.toCborValue().toCbor(), datagram.senderAddress(),
+        FResponder->writeDatagram(answer, datagram.senderAddress(),
                                   static_cast<quint16>(datagram.senderPort()));
     }
 }
@@ -406,11 +434,12 @@ void TLinkNetworkAdapter::AnswerQueries() {
 void TLinkNetworkAdapter::Discover(const QStringList &AGroups, const QStringList &ATexts,
                                    const QString &ATarget, int ATimeoutMs) {
     auto *socket = new QUdpSocket(this);
-    auto found = std::make_shared<QList<TTetheringManagerInfo>>();
     const QByteArray nonce = QUuid::createUuid().toRfc4122();
-    const auto finish = [this, socket, found] {
+    auto answers = std::make_shared<TDiscoveryAnswers>(nonce, FLocal.Identifier);
+    const auto finish = [this, socket, answers] {
         socket->deleteLater();
-        OnDiscoveryEnded(*found);
+        FEndpoints = answers->Endpoints();
+        OnDiscoveryEnded(answers->Managers());
     };
     if (!socket->bind(LinkNetwork::ListenAddress(), 0)) {
         if (OnError) {
@@ -420,62 +449,33 @@ void TLinkNetworkAdapter::Discover(const QStringList &AGroups, const QStringList
         QTimer::singleShot(ATimeoutMs, socket, finish);
         return;
     }
-    connect(socket, &QUdpSocket::readyRead, socket, [this, socket, found, nonce] {
+    connect(socket, &QUdpSocket::readyRead, socket, [socket, answers] {
         while (socket->hasPendingDatagrams()) {
             const QNetworkDatagram datagram = socket->receiveDatagram(CMaxDatagram);
-            QCborMap answer;
-            QString error;
-            if (!DecodeLinkMap(datagram.data(), answer, error) ||
-                answer.value(CKind).toString() != QLatin1String("announce") ||
-                answer.value(QStringLiteral("nonce")).toByteArray() != nonce) {
-                continue;
-            }
-            TTetheringManagerInfo info;
-            info.ManagerIdentifier = answer.value(QStringLiteral("id")).toString();
-            info.ManagerName = answer.value(QStringLiteral("name")).toString();
-            info.ManagerText = answer.value(QStringLiteral("text")).toString();
-            const qint64 port = answer.value(QStringLiteral("port")).toInteger();
-            if (info.ManagerIdentifier.isEmpty() || info.ManagerIdentifier == FLocal.Identifier ||
-                port <= 0 || port > 65535) {
-                continue;
-            }
-            info.ConnectionString =
-                LinkNetwork::NormaliseAddress(datagram.senderAddress()).toString() +
-                QLatin1Char('$') + QString::number(port);
-            const bool known = std::any_of(found->cbegin(), found->cend(), [&info](const auto &A) {
-                return A.ManagerIdentifier == info.ManagerIdentifier;
-            });
-            if (!known) {
-                found->append(info);
+            if (const auto announce = TDiscoveryAnnounce::Read(datagram.data())) {
+                answers->Add(*announce, datagram.senderAddress());
             }
         }
     });
-    QCborArray groups;
-    QCborArray texts;
-    for (const QString &group : AGroups) {
-        groups.append(group);
-    }
-    for (const QString &text : ATexts) {
-        texts.append(text);
-    }
-    const QByteArray query = QCborMap{{CKind, QStringLiteral("query")},
-                                      {QStringLiteral("v"), CLinkProtocolVersion},
-                                      {QStringLiteral("nonce"), nonce},
-                                      {QStringLiteral("groups"), groups},
-                                      {QStringLiteral("texts"), texts}}
-                                 .toCborValue()
-                                 .toCbor();
     QList<QHostAddress> targets;
     if (!ATarget.trimmed().isEmpty()) {
         targets.append(QHostAddress(ATarget.trimmed()));
     } else {
         targets = LinkNetwork::DiscoveryTargets();
     }
-    const quint16 first = LinkNetwork::DiscoveryFirstPort();
-    const int count = LinkNetwork::DiscoveryPortCount();
-    for (const QHostAddress &target : targets) {
-        for (int index = 0; index < count && first + index < 65536; ++index) {
-            socket->writeDatagram(query, target, static_cast<quint16>(first + index));
+    const auto send = [socket, targets, query = TDiscoveryQuery{nonce, AGroups, ATexts}.Write()] {
+        const quint16 first = LinkNetwork::DiscoveryFirstPort();
+        const int count = LinkNetwork::DiscoveryPortCount();
+        for (const QHostAddress &target : targets) {
+            for (int index = 0; index < count && first + index < 65536; ++index) {
+                socket->writeDatagram(query, target, static_cast<quint16>(first + index));
+            }
+        }
+    };
+    send();
+    for (const int at : CQueryRepeatsMs) {
+        if (at < ATimeoutMs) {
+            QTimer::singleShot(at, socket, send);
         }
     }
     QTimer::singleShot(ATimeoutMs, socket, finish);

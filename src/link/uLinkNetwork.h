@@ -9,9 +9,9 @@
 #include <functional>
 
 class QIODevice;
-class QSslServer;
 class QSslSocket;
 class QUdpSocket;
+class TLinkListener;
 class TLinkSession;
 
 // What the session transport needs from the rest of the link: a PSK over TLS, discovery over
@@ -40,6 +40,7 @@ QHostAddress ListenAddress();
 QHostAddress NormaliseAddress(const QHostAddress &AAddress);
 // "address$port" (last "$" splits, so IPv6 text stays whole).
 bool SplitConnectionString(const QString &AText, QHostAddress &AAddress, quint16 &APort);
+QString ConnectionString(const QHostAddress &AAddress, quint16 APort);
 } // namespace LinkNetwork
 
 // The "Network" adapter: answers and sends discovery queries, accepts and opens TLS sessions.
@@ -54,10 +55,17 @@ public:
         bool RefusePairing = false;
         bool Listen = true; // off: no session port and no discovery answers
     };
-    // Returns the session made over ADevice; ABacklog counts bytes not yet on the wire.
-    using TCarrierHandler =
-        std::function<TLinkSession *(QIODevice *ADevice, std::function<qint64()> ABacklog,
-                                     bool AOutgoing, const QString &AExpectedIdentifier)>;
+    // A secured carrier to AEndpoint (a connection string), with what is needed to make a
+    // session of it: ABacklog counts bytes not yet on the wire.
+    struct TCarrier {
+        QIODevice *Device;
+        std::function<qint64()> Backlog;
+        QString Endpoint;
+        bool Outgoing;
+        QString ExpectedIdentifier;
+    };
+    // Returns the session made over the carrier.
+    using TCarrierHandler = std::function<TLinkSession *(const TCarrier &ACarrier)>;
 
     explicit TLinkNetworkAdapter(QObject *AParent = nullptr);
     ~TLinkNetworkAdapter() override;
@@ -70,7 +78,8 @@ public:
         OnOpenFailed;
     std::function<void(const QString &AMessage)> OnError;
 
-    // Listens for sessions and discovery queries; false with AError when neither can run.
+    // Listens for sessions and discovery queries when ALocal.Listen; false with AError when
+    // sessions cannot run.
     bool Start(const TLocal &ALocal, QString &AError);
     void Stop();
     void SetLocal(const TLocal &ALocal) { FLocal = ALocal; }
@@ -79,15 +88,23 @@ public:
 
     void Discover(const QStringList &AGroups, const QStringList &ATexts, const QString &ATarget,
                   int ATimeoutMs);
-    void Open(const TTetheringManagerInfo &AManager, const QString &APassword);
+    // Opens a session to AManager: its ConnectionString first, then every other endpoint the
+    // last discovery saw for its identifier, until one completes the handshake with the key.
+    // Tries the record's endpoint, then every other one discovery saw for that manager, except
+    // those in ASkip.
+    void Open(const TTetheringManagerInfo &AManager, const QString &APassword,
+              const QStringList &ASkip = {});
 
 private:
-    void AcceptPending();
+    class TOpening;
+
     void AnswerQueries();
-    void CheckHandshakeLimit(QSslSocket *ASocket);
     void HandOver(QSslSocket *ASocket, bool AOutgoing, const QString &AExpected);
 
     TLocal FLocal;
-    QSslServer *FServer = nullptr;
+    TLinkListener *FServer = nullptr;
     QUdpSocket *FResponder = nullptr;
+    // Endpoints of each manager identifier, as the last discovery that ended saw them.
+    QHash<QString, QStringList> FEndpoints;
+    QList<TOpening *> FOpenings;
 };
