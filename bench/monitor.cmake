@@ -5,7 +5,7 @@ add_library(monitor_bench_support STATIC ${CMAKE_CURRENT_LIST_DIR}/MonitorBench.
 target_include_directories(monitor_bench_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(monitor_bench_support PUBLIC monitor_monitor zelvora_sim monitor_link_faults)
 
-foreach(program log_pipeline pairing_time equipment_fill log_memory send_lag)
+foreach(program log_pipeline pairing_time equipment_fill log_memory send_lag link_scale)
   add_executable(${program} ${CMAKE_CURRENT_LIST_DIR}/${program}.cpp)
   target_link_libraries(${program} PRIVATE monitor_bench_support)
 endforeach()
