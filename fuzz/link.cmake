@@ -12,3 +12,13 @@ monitor_add_fuzzer(fuzz_access_decrypt
           ${PROJECT_SOURCE_DIR}/src/common/uErrors.cpp
   LIBS Qt6::Core)
 target_include_directories(fuzz_access_decrypt PRIVATE ${PROJECT_SOURCE_DIR}/src)
+
+# Every frame kind's reader and both discovery datagrams. The library supplies what the readers
+# call beyond their own sources (the network helpers), uninstrumented.
+monitor_add_fuzzer(fuzz_link_messages
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_link_messages.cpp
+          ${PROJECT_SOURCE_DIR}/src/link/uLinkMessages.cpp
+          ${PROJECT_SOURCE_DIR}/src/link/uLinkFrame.cpp
+          ${PROJECT_SOURCE_DIR}/src/link/uLinkDiscovery.cpp
+  LIBS monitor_link Qt6::Network)
+target_include_directories(fuzz_link_messages PRIVATE ${PROJECT_SOURCE_DIR}/src)
