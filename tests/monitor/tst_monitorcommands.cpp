@@ -127,17 +127,25 @@ void TestMonitorCommands::settingsValidation() {
     SetSwitch(FFixture->Find<TSwitch>("SwitchBiometriasAuto"), biometrics);
     Type(FFixture->Find<TNumberBox>("nbTempoReconectarOffline"), reconnectInterval);
     Type(FFixture->Find<TNumberBox>("nbTempoSincronizarBiometrias"), biometricsInterval);
-    FFixture->Dialogs->Messages.clear();
     const qsizetype before = ReceivedCount();
-    const int banners = FFixture->Banners().count(banner);
+    // Exactly the expected banner is added: when both rules break, only the first one speaks.
+    const QStringList outcomes{QStringLiteral("Tempo de checagem offline mínimo é 10000 ms"),
+                               QStringLiteral("Tempo de integração biometrias mínimo é 60000 ms"),
+                               QStringLiteral("Configurações enviadas")};
+    QVERIFY(outcomes.contains(banner));
+    QList<int> counts;
+    for (const QString &outcome : outcomes) {
+        counts << FFixture->Banners().count(outcome);
+    }
 
     FFixture->Click("txtEnviarConfiguracoes");
-    QCOMPARE(FFixture->Banners().count(banner), banners + 1);
+    for (qsizetype i = 0; i < outcomes.size(); ++i) {
+        QCOMPARE(FFixture->Banners().count(outcomes.at(i)),
+                 counts.at(i) + (outcomes.at(i) == banner ? 1 : 0));
+    }
     if (payload.isEmpty()) {
         QTest::qWait(100);
         QCOMPARE(ReceivedCount(), before);
-        QVERIFY(!FFixture->HasBanner("Tempo de integração biometrias mínimo é 60000 ms") ||
-                banner != QLatin1String("Tempo de checagem offline mínimo é 10000 ms"));
     } else {
         QTRY_COMPARE(LastReceived(), QStringLiteral("SetConfigEquipmentManager ") + payload);
     }

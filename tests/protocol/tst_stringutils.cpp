@@ -70,11 +70,16 @@ private Q_SLOTS:
     }
 
     void getTokenNeverReadsPastTheText() {
-        // A view into a larger buffer: the token must stop at the view's end.
+        // A text over the first four characters of a larger buffer, with no terminator of its
+        // own: reading on past its end would find "d;ef".
         const QString buffer = QStringLiteral("a;bcd;ef");
-        const QString text = buffer.left(4); // "a;bc"
+        const QString text = QString::fromRawData(buffer.constData(), 4); // "a;bc"
+        QCOMPARE(text.constData(), buffer.constData());
         QCOMPARE(GetToken(u';', text, 2), QStringLiteral("bc"));
         QCOMPARE(GetToken(u';', text, 3), QString());
+        // Ending on the delimiter, the last field is still the text's own.
+        const QString trailing = QString::fromRawData(buffer.constData(), 6); // "a;bcd;"
+        QCOMPARE(GetToken(u';', trailing, 3), QString());
     }
 
     void listSplit_data() {
