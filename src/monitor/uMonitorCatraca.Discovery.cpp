@@ -8,12 +8,6 @@
 #include "protocol/uManagerProtocol.h"
 #include "protocol/uStringUtils.h"
 
-namespace {
-constexpr int ImageSignalOnline = 2;
-constexpr int ImageSignalOnlineWhite = 4;
-constexpr int ImageSignalOfflineWhite = 5;
-} // namespace
-
 void TfrmMonitorCatraca::txtTrocarServidorGerenteClick() {
     ShowConnectingIndicator();
     DisconnectFromManager();
@@ -27,32 +21,25 @@ void TfrmMonitorCatraca::txtTrocarServidorGerenteClick() {
 }
 
 void TfrmMonitorCatraca::layoutGerenteStatusClick() {
-    if (ui->GlyphGerenteStatus->ImageIndex() == ImageSignalOfflineWhite) {
+    if (!FState->ManagerOnline()) {
         txtTrocarServidorGerenteClick();
     }
 }
 
-void TfrmMonitorCatraca::SetManagerStatus(bool AOnline) {
-    ui->GlyphGerenteStatus->SetImageIndex(AOnline ? ImageSignalOnlineWhite
-                                                  : ImageSignalOfflineWhite);
+void TfrmMonitorCatraca::ShowManagerStatus() {
+    const bool online = FState->ManagerOnline();
+    ui->GlyphGerenteStatus->SetImageIndex(online ? giSignalOnlineWhite : giSignalOfflineWhite);
     ui->layoutGerenteStatus->setToolTip(
-        AOnline ? QStringLiteral("Gerente online")
-                : QStringLiteral("Gerente offline, clique para reconectar..."));
-    ui->layoutGerenteStatus->setCursor(AOnline ? Qt::ArrowCursor : Qt::PointingHandCursor);
-}
-
-void TfrmMonitorCatraca::ResetIndicators() {
-    SetManagerStatus(false);
-    ui->lblQtdeOnline->setText(QStringLiteral("0 online"));
-    ui->lblQtdeOffline->setText(QStringLiteral("0 offline"));
-    ui->lblModoAcesso->setText(QStringLiteral("Sem acesso"));
+        online ? QStringLiteral("Gerente online")
+               : QStringLiteral("Gerente offline, clique para reconectar..."));
+    ui->layoutGerenteStatus->setCursor(online ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }
 
 void TfrmMonitorCatraca::DisconnectFromManager() {
     if (!FMonitorManager->Enabled()) {
         return;
     }
-    ResetIndicators();
+    FState->ResetLink();
     ui->Memo1->Clear();
     const QList<TTetheringManagerInfo> paired = FMonitorManager->PairedManagers();
     for (auto manager = paired.crbegin(); manager != paired.crend(); ++manager) {
@@ -121,19 +108,18 @@ void TfrmMonitorCatraca::FillManagerList(const QString &AText) {
 void TfrmMonitorCatraca::AddManagerItem(const QString &AEntry) {
     const QStringList fields = ListSplit(u'^', AEntry);
     TListViewItem &item = ui->ListViewManagers->AddItem();
+    // The identifier is not shown: it stays as the manager sent it, to be matched when picked.
     item.SetText(QStringLiteral("txtManagerIdentifier"), fields.value(0));
-    item.SetText(QStringLiteral("txtManagerText"), fields.value(1));
-    item.SetText(QStringLiteral("txtIpPorta"), fields.value(2));
-    item.SetImageIndex(QStringLiteral("imgStatus"), ImageSignalOnline);
-    item.SetText(QStringLiteral("txtQtdEquipamentosGerenciados"), fields.value(3));
-    item.SetText(QStringLiteral("txtDatabaseInfo"), fields.value(4));
+    item.SetText(QStringLiteral("txtManagerText"), DisplayLine(fields.value(1)));
+    item.SetText(QStringLiteral("txtIpPorta"), DisplayLine(fields.value(2)));
+    item.SetImageIndex(QStringLiteral("imgStatus"), giSignalOnline);
+    item.SetText(QStringLiteral("txtQtdEquipamentosGerenciados"), DisplayLine(fields.value(3)));
+    item.SetText(QStringLiteral("txtDatabaseInfo"), DisplayLine(fields.value(4)));
 }
 
 void TfrmMonitorCatraca::WarnNoManagersFound() {
     ShowWarning(QStringLiteral("Não foram encontrados gerentes de catracas online"));
-    if (ui->TabControlMain->ActiveTab() != ui->TabItemMain) {
-        ui->TabControlMain->SetActiveTab(ui->TabItemMain);
-    }
+    ShowMainPage(TTabTransition::None);
 }
 
 void TfrmMonitorCatraca::ListViewManagersItemClick(QObject *ASender, const TListViewItem &AItem) {
@@ -150,8 +136,7 @@ void TfrmMonitorCatraca::PairSelectedManager(QObject *, const TListViewItem &AIt
     for (const TTetheringManagerInfo &manager : FMonitorManager->RemoteManagers()) {
         if (manager.ManagerIdentifier == FRemoteManagerIdentifier) {
             FMonitorManager->PairManager(manager);
-            ui->TabControlMain->SetActiveTabWithTransition(ui->TabItemMain, TTabTransition::Slide,
-                                                           TTabTransitionDirection::Reversed);
+            ShowMainPage(TTabTransition::Slide);
             return;
         }
     }
@@ -165,7 +150,7 @@ void TfrmMonitorCatraca::monitorManagerRequestManagerPassword(QObject *, const Q
 void TfrmMonitorCatraca::monitorManagerEndProfilesDiscovery(
     QObject *, const QList<TTetheringProfileInfo> &AProfiles) {
     ShowSuccess(QStringLiteral("Gerente de catracas pareado com sucesso"));
-    SetManagerStatus(true);
+    FState->SetManagerOnline(true);
     for (const TTetheringProfileInfo &profile : AProfiles) {
         if (profile.ProfileText == ManagerNames::CommandProfile) {
             FMonitorCommand->Connect(profile);
@@ -183,17 +168,18 @@ void TfrmMonitorCatraca::RequestAccessKeyPermissions() {
     if (!CheckConnected()) {
         return;
     }
-    const TManagerRequest request =
-        TManagerRequest::GetAccessKeyPermissions(FMonitorCommand->Identifier(), FAccessKey);
-    if (!SendRequest(request.Command, request.Payload)) {
-        ShowError(QStringLiteral("Falha de comunicação"));
-    }
+    SendRequest(
+        TManagerRequest::GetAccessKeyPermissions(FMonitorCommand->Identifier(), FAccessKey));
 }
 
-bool TfrmMonitorCatraca::SendRequest(const QString &ACommand, const QString &APayload) {
+bool TfrmMonitorCatraca::SendRequest(const TManagerRequest &ARequest) {
     const QList<TTetheringProfileInfo> connected = FMonitorCommand->ConnectedProfiles();
-    return !connected.isEmpty() &&
-           FMonitorCommand->SendStream(connected.first(), ACommand, APayload.toUtf8());
+    if (!connected.isEmpty() &&
+        FMonitorCommand->SendStream(connected.first(), ARequest.Command, ARequest.Stream())) {
+        return true;
+    }
+    ShowError(QStringLiteral("Falha de comunicação"));
+    return false;
 }
 
 bool TfrmMonitorCatraca::CheckConnected() {
@@ -211,12 +197,7 @@ void TfrmMonitorCatraca::monitorManagerRemoteManagerShutdown(QObject *,
     }
     FRemoteManagerIdentifier.clear();
     ShowWarning(QStringLiteral("Servidor remoto foi desconectado"));
-    ResetIndicators();
-    if (ui->TabControlMain->ActiveTab() != ui->TabItemMain) {
-        ui->TabControlMain->SetActiveTabWithTransition(ui->TabItemMain, TTabTransition::Slide,
-                                                       TTabTransitionDirection::Reversed);
-    }
-    if (ui->TabControlMonitor->currentWidget() != ui->TabItemLogs) {
-        ui->TabControlMonitor->setCurrentWidget(ui->TabItemLogs);
-    }
+    FState->ResetLink();
+    ShowMainPage(TTabTransition::Slide);
+    ShowLogsPage(TTabTransition::Slide);
 }

@@ -97,13 +97,10 @@ void TfrmMonitorCatraca::TabControlMonitorChange() {
         return;
     }
     if (CheckConnected()) {
-        const TManagerRequest request =
-            TManagerRequest::GetEquipmentManagerConfig(FMonitorCommand->Identifier());
-        if (!SendRequest(request.Command, request.Payload)) {
-            ShowError(QStringLiteral("Falha de comunicação"));
-        }
+        // A failure is told; the page stays with the values it shows.
+        SendRequest(TManagerRequest::GetEquipmentManagerConfig(FMonitorCommand->Identifier()));
     } else {
-        ui->TabControlMonitor->setCurrentWidget(ui->TabItemLogs);
+        ShowLogsPage(TTabTransition::None);
     }
 }
 
@@ -183,12 +180,12 @@ void TfrmMonitorCatraca::txtEnviarConfiguracoesClick() {
         return;
     }
     if (ui->SwitchReconectarOfflineAuto->isChecked() &&
-        ui->nbTempoReconectarOffline->Value() < 10000) {
+        ui->nbTempoReconectarOffline->Value() < TConfigText::MinReconnectIntervalMs) {
         ShowInformation(QStringLiteral("Tempo de checagem offline mínimo é 10000 ms"));
         return;
     }
     if (ui->SwitchBiometriasAuto->isChecked() &&
-        ui->nbTempoSincronizarBiometrias->Value() < 60000) {
+        ui->nbTempoSincronizarBiometrias->Value() < TConfigText::MinBiometricsIntervalMs) {
         ShowInformation(QStringLiteral("Tempo de integração biometrias mínimo é 60000 ms"));
         return;
     }
@@ -198,10 +195,7 @@ void TfrmMonitorCatraca::txtEnviarConfiguracoesClick() {
     config.ReconnectInterval = ui->nbTempoReconectarOffline->text();
     config.RegisterBiometrics = ui->SwitchBiometriasAuto->isChecked() ? u"1"_qs : u"0"_qs;
     config.BiometricsInterval = ui->nbTempoSincronizarBiometrias->text();
-    const TManagerRequest request = TManagerRequest::SetConfigEquipmentManager(config);
-    if (SendRequest(request.Command, request.Payload)) {
+    if (SendRequest(TManagerRequest::SetConfigEquipmentManager(config))) {
         ShowSuccess(QStringLiteral("Configurações enviadas"));
-    } else {
-        ShowError(QStringLiteral("Falha de comunicação"));
     }
 }

@@ -122,7 +122,7 @@ void TMonitorFixture::PickManager(const QString &ADisplayName) {
 void TMonitorFixture::Connect(const QString &AKey, const QString &ADisplayName) {
     Open(AKey);
     PickManager(ADisplayName);
-    QTRY_COMPARE_WITH_TIMEOUT(StatusImage(), 4, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(StatusImage(), giSignalOnlineWhite, 10000);
     auto *mode = Find<QLabel>("lblModoAcesso");
     QTRY_VERIFY_WITH_TIMEOUT(mode->text() != QLatin1String("Sem acesso") ||
                                  HasBanner("Chave de acesso sem permissões nesse servidor"),

@@ -24,6 +24,7 @@ public:
     QHash<QString, QString> Replies; // command name -> reply value
     QStringList Received;            // "command payload", in order
     void Publish(const QString &AResource, const QString &AValue);
+    void SetFaults(const TTetheringFaults &AFaults) { FManager.SetFaults(AFaults); }
 
 private:
     TTetheringManager FManager;

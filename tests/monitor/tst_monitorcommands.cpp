@@ -25,6 +25,7 @@ private Q_SLOTS:
     void publishedSettings();
     void withoutEquipment();
     void failedSendsAreReported();
+    void failedBeepListLeavesTheAllEquipmentRowIn();
     void notConnected();
 
 private:
@@ -344,24 +345,96 @@ void TestMonitorCommands::withoutEquipment() {
 }
 
 void TestMonitorCommands::failedSendsAreReported() {
-    qputenv("MONITOR_SEND_TIMEOUT_MS", "300");
+    const TEnvironment timeout("MONITOR_SEND_TIMEOUT_MS", "300");
     TMonitorFixture fixture;
     TSimOptions options = TMonitorFixture::DefaultOptions();
     options.Faults.DropAcks = true;
-    fixture.StartSimulator(options);
+    TManagerSimulator *simulator = fixture.StartSimulator(options);
+    const auto failures = [&fixture] {
+        return fixture.Banners().count(QStringLiteral("Falha de comunicação"));
+    };
     fixture.Open(AdminKey);
     fixture.PickManager(QStringLiteral("Zelvora Simulador"));
     // The permissions request already goes unacknowledged.
-    QTRY_VERIFY_WITH_TIMEOUT(fixture.HasBanner("Falha de comunicação"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(failures(), 1, 10000);
     QCOMPARE(fixture.Find<QLabel>("lblModoAcesso")->text(), QStringLiteral("Sem acesso"));
+    QTRY_COMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), QStringLiteral("2 online"));
+
     // Opening the page asks for the settings, and that fails too; the page stays.
     fixture.OpenTab(1);
-    QCOMPARE(fixture.Banners().count("Falha de comunicação"), 2);
+    QTRY_COMPARE(failures(), 2);
     QCOMPARE(fixture.ActiveMonitorTab(), fixture.Find<QWidget>("TabItemGerenciarCatracas"));
+    fixture.Click("txtEnviarConfiguracoes");
+    QTRY_COMPARE(failures(), 3);
     fixture.Click("rectAtualizarEquipamentos");
-    QCOMPARE(fixture.Banners().count("Falha de comunicação"), 3);
-    QVERIFY(!fixture.HasBanner("Atualização de equipamentos requisitado"));
-    qunsetenv("MONITOR_SEND_TIMEOUT_MS");
+    QTRY_COMPARE(failures(), 4);
+    QCOMPARE(fixture.ActiveMonitorTab(), fixture.Find<QWidget>("TabItemGerenciarCatracas"));
+
+    // The list request of an equipment command fails: back to the main page at once.
+    auto *list = fixture.Find<TListView>("ListViewEquipments");
+    fixture.Click("rectAtualizarCrachasVisitantes");
+    QTRY_COMPARE(failures(), 5);
+    QCOMPARE(fixture.ActiveMainTab(), fixture.MainPage());
+    // The manager still answers it.
+    QTRY_COMPARE(list->Count(), 4);
+
+    // The visitor-card command, run on a row of that list, fails as well.
+    fixture.Find<TPageControl>("TabControlMain")
+        ->SetActiveTab(fixture.Find<QWidget>("TabItemSelecionarCatraca"));
+    TMonitorFixture::ClickRow(list, fixture.RowOf(list, "txtNome", "Catraca Norte"));
+    QTRY_COMPARE(failures(), 6);
+    QTRY_COMPARE(TMonitorFixture::Received(simulator).last(),
+                 QStringLiteral("UpdateVisitorCards MESSAGE#11"));
+    // Each failure was a request that went out.
+    QStringList commands;
+    for (const TSimJournalEntry &entry : simulator->Journal()) {
+        commands << entry.Command;
+    }
+    QCOMPARE(
+        commands,
+        (QStringList{ManagerCommands::GetAccessKeyPermissions,
+                     ManagerCommands::GetEquipmentManagerConfig,
+                     ManagerCommands::SetConfigEquipmentManager, ManagerCommands::UpdateEquipments,
+                     ManagerCommands::GetEquipmentsList, ManagerCommands::UpdateVisitorCards}));
+    QTRY_COMPARE(fixture.ActiveMainTab(), fixture.MainPage());
+    QCOMPARE(fixture.ActiveMonitorTab(), fixture.Find<QWidget>("TabItemGerenciarCatracas"));
+    for (const char *success : {"Configurações enviadas", "Atualização de equipamentos requisitado",
+                                "Atualização de crachás de visitantes requisitado"}) {
+        QVERIFY2(!fixture.HasBanner(QString::fromUtf8(success)), success);
+    }
+}
+
+void TestMonitorCommands::failedBeepListLeavesTheAllEquipmentRowIn() {
+    const TEnvironment timeout("MONITOR_SEND_TIMEOUT_MS", "300");
+    TMonitorFixture fixture;
+    TFakeManager manager(QStringLiteral("Gerente Falso;3;SQLite;teste"));
+    manager.Replies.insert(ManagerCommands::GetAccessKeyPermissions, QStringLiteral("ADMIN"));
+    fixture.Connect(AdminKey, QStringLiteral("Gerente Falso"));
+    manager.Publish(ManagerResources::EquipmentCounts, QStringLiteral("1;0"));
+    QTRY_COMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), QStringLiteral("1 online"));
+    fixture.OpenTab(1); // asks for the settings, left unanswered
+    QTRY_COMPARE(manager.Received.size(), 2);
+
+    // The beep's list request goes unacknowledged and unanswered.
+    TTetheringFaults faults;
+    faults.DropAcks = true;
+    manager.SetFaults(faults);
+    fixture.Click("rectBeepNegado");
+    QTRY_VERIFY(fixture.HasBanner("Falha de comunicação"));
+    QCOMPARE(fixture.ActiveMainTab(), fixture.MainPage());
+    QTRY_COMPARE(manager.Received.size(), 3);
+    QCOMPARE(manager.Received.last(), QStringLiteral("GetEquipmentsList PROFILEID#%1")
+                                          .arg(fixture.Window->monitorCommand()->Identifier()));
+
+    // The next list, for the log filter, has its all-equipment row.
+    manager.SetFaults({});
+    manager.Replies.insert(ManagerCommands::GetEquipmentsList,
+                           QStringLiteral("7^Catraca^10.0.0.7:3000^1^Catraca^Entrada"));
+    fixture.OpenTab(0);
+    fixture.Click("RectSelecionarEquipamento");
+    auto *list = fixture.Find<TListView>("ListViewEquipments");
+    QTRY_COMPARE(list->Count(), 2);
+    QCOMPARE(list->Item(0).Text("txtNome"), QStringLiteral("Todos os equipamentos"));
 }
 
 void TestMonitorCommands::notConnected() {

@@ -59,7 +59,7 @@ void TestMonitorConnection::discoveryListsOnlyZelvoraManagers() {
     QCOMPARE(item.Text("txtQtdEquipamentosGerenciados"),
              QStringLiteral("Gerenciando 2 equipamento(s)"));
     QCOMPARE(item.Text("txtDatabaseInfo"), QStringLiteral("Banco SQLite - acesso-b"));
-    QCOMPARE(item.ImageIndex("imgStatus"), 2);
+    QCOMPARE(item.ImageIndex("imgStatus"), giSignalOnline);
     QVERIFY(fixture.Banners().isEmpty());
 }
 
@@ -73,7 +73,7 @@ void TestMonitorConnection::noZelvoraManagerWarns() {
                              10000);
     QCOMPARE(fixture.ActiveMainTab(), fixture.MainPage());
     QVERIFY(!fixture.Find<QWidget>("LayoutAniIndicatorConectar")->isVisible());
-    QCOMPARE(fixture.StatusImage(), 5);
+    QCOMPARE(fixture.StatusImage(), giSignalOfflineWhite);
 }
 
 void TestMonitorConnection::shortAdvertisementLeavesEmptyPlaces() {
@@ -170,11 +170,11 @@ void TestMonitorConnection::noneDisconnectsHalfASecondLater() {
     QTRY_VERIFY(fixture.HasBanner("Chave de acesso sem permissões nesse servidor"));
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(fixture.StatusImage(), 4);
+    QCOMPARE(fixture.StatusImage(), giSignalOnlineWhite);
     QVERIFY(!fixture.HasBanner("Você foi desconectado"));
     QTRY_VERIFY(fixture.HasBanner("Você foi desconectado"));
     QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(fixture.StatusImage(), 5);
+    QCOMPARE(fixture.StatusImage(), giSignalOfflineWhite);
     QVERIFY(fixture.Window->monitorCommand()->ConnectedProfiles().isEmpty());
     QVERIFY(fixture.Window->monitorManager()->PairedManagers().isEmpty());
     QTRY_VERIFY(simulator->CommandProfile()->ConnectedRemoteProfiles().isEmpty());
@@ -209,12 +209,12 @@ void TestMonitorConnection::shutdownOfOtherManagersChangesNothing() {
 
     other->Stop();
     QTest::qWait(500);
-    QCOMPARE(fixture.StatusImage(), 4);
+    QCOMPARE(fixture.StatusImage(), giSignalOnlineWhite);
     QVERIFY(!fixture.HasBanner("Servidor remoto foi desconectado"));
 
     chosen->Stop();
     QTRY_VERIFY_WITH_TIMEOUT(fixture.HasBanner("Servidor remoto foi desconectado"), 5000);
-    QCOMPARE(fixture.StatusImage(), 5);
+    QCOMPARE(fixture.StatusImage(), giSignalOfflineWhite);
     QCOMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), QStringLiteral("0 online"));
     QCOMPARE(fixture.Find<QLabel>("lblQtdeOffline")->text(), QStringLiteral("0 offline"));
     QCOMPARE(fixture.Find<QLabel>("lblModoAcesso")->text(), QStringLiteral("Sem acesso"));
@@ -230,18 +230,18 @@ void TestMonitorConnection::statusGlyphReconnectsOnlyWhenOffline() {
     fixture.Click("layoutGerenteStatus");
     QVERIFY(!busy->isVisible());
     QTest::qWait(300);
-    QCOMPARE(fixture.StatusImage(), 4);
+    QCOMPARE(fixture.StatusImage(), giSignalOnlineWhite);
     QCOMPARE(simulator->Journal().size(), 1);
 
     fixture.Window->DisconnectFromManager();
-    QCOMPARE(fixture.StatusImage(), 5);
+    QCOMPARE(fixture.StatusImage(), giSignalOfflineWhite);
     fixture.Click("layoutGerenteStatus");
     QVERIFY(busy->isVisible());
     QVERIFY(fixture.Find<TAniIndicator>("AniIndicator1")->isVisible());
     fixture.WaitForPicker();
     QVERIFY(!busy->isVisible());
     fixture.PickManager(QStringLiteral("Zelvora Simulador"));
-    QTRY_COMPARE(fixture.StatusImage(), 4);
+    QTRY_COMPARE(fixture.StatusImage(), giSignalOnlineWhite);
     QTRY_COMPARE(simulator->Journal().size(), 2);
 }
 
@@ -260,7 +260,7 @@ void TestMonitorConnection::rediscoveryWhileOnlineTearsDown() {
     fixture.ClickOnScreen("txtTrocarServidorGerente");
     QVERIFY(!popup->IsOpen());
     QCOMPARE(memo->LineCount(), 0);
-    QCOMPARE(fixture.StatusImage(), 5);
+    QCOMPARE(fixture.StatusImage(), giSignalOfflineWhite);
     QCOMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), QStringLiteral("0 online"));
     QCOMPARE(fixture.Find<QLabel>("lblModoAcesso")->text(), QStringLiteral("Sem acesso"));
     QVERIFY(fixture.Window->monitorManager()->PairedManagers().isEmpty());
