@@ -32,7 +32,6 @@ void TfrmMonitorCatraca::ShowManagerStatus() {
     ui->layoutGerenteStatus->setToolTip(
         online ? QStringLiteral("Gerente online")
                : QStringLiteral("Gerente offline, clique para reconectar..."));
-    ui->layoutGerenteStatus->setCursor(online ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }
 
 void TfrmMonitorCatraca::DisconnectFromManager() {

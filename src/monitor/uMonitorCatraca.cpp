@@ -5,6 +5,7 @@
 #include "ui_uMonitorCatraca.h"
 #include "widgets/uCardShadow.h"
 #include "widgets/uRectangle.h"
+#include "widgets/uTabSlide.h"
 
 #include "access/uDMAccessConfig.h"
 #include "app/uApplication.h"
@@ -384,11 +385,14 @@ void TfrmMonitorCatraca::ShowMainPage(TTabTransition ATransition) {
     }
 }
 
-void TfrmMonitorCatraca::ShowLogsPage(TTabTransition) {
+void TfrmMonitorCatraca::ShowLogsPage(TTabTransition ATransition) {
     QWidget *leaving = ui->TabControlMonitor->currentWidget();
     if (leaving != ui->TabItemLogs) {
         DropFocusWithin(leaving);
-        ui->TabControlMonitor->setCurrentWidget(ui->TabItemLogs);
+        // As long as the slides of the main pages.
+        SlideToTab(ui->TabControlMonitor, ui->TabItemLogs, TTabTransitionDirection::Reversed,
+                   ATransition == TTabTransition::Slide ? ui->TabControlMain->TransitionDuration()
+                                                        : 0);
     }
 }
 

@@ -188,3 +188,9 @@ void TMonitorFixture::OpenTab(int AIndex) const {
 int TMonitorFixture::StatusImage() const {
     return Find<TGlyph>("GlyphGerenteStatus")->ImageIndex();
 }
+
+bool TMonitorFixture::MonitorPagesSliding() const {
+    const QWidget *pages = Find<QWidget>("TabItemLogs")->parentWidget();
+    const auto *cover = pages->findChild<QWidget *>(QStringLiteral("TabSlideCover"));
+    return cover != nullptr && cover->isVisible();
+}

@@ -78,6 +78,8 @@ public:
     }
     QWidget *ActiveMainTab() const { return Find<TPageControl>("TabControlMain")->ActiveTab(); }
     int StatusImage() const;
+    // A slide of the log and "Gerenciar" pages is under way.
+    bool MonitorPagesSliding() const;
 
     TfrmMonitorCatraca *Window = nullptr;
     std::shared_ptr<TRecordingDialogService> Dialogs;

@@ -4,6 +4,7 @@
 #include "widgets/uNumberBox.h"
 #include "widgets/uSwitch.h"
 
+#include <QLayout>
 #include <QScrollArea>
 
 // The "Gerenciar" page: the settings card and the seven commands, checked by what the simulator
@@ -20,7 +21,10 @@ private Q_SLOTS:
     void numberBoxes();
     void commands_data();
     void commands();
+    void commandSlidesBackToTheLog();
     void beepPickersLeaveOutTheAllEquipmentRow();
+    // Tests with a window of their own.
+    void freshCardLayout();
     void publishedSettings_data();
     void publishedSettings();
     void withoutEquipment();
@@ -248,6 +252,13 @@ void TestMonitorCommands::commands() {
     }
     QCOMPARE(FFixture->Banners().count(banner), banners + 1);
     QTRY_COMPARE(FFixture->ActiveMainTab(), FFixture->MainPage());
+    // A focus on a page left behind (the "Gerenciar" page, the picker's list) is not handed on
+    // to the log page or the tabs, where it would leave a focus frame.
+    QTRY_VERIFY(!FFixture->Find<TPageControl>("TabControlMain")->IsTransitioning());
+    const QWidget *focus = FFixture->Window->focusWidget();
+    QVERIFY2(focus == nullptr || !FFixture->MainPage()->isAncestorOf(focus) ||
+                 FFixture->Find<QWidget>("TabItemGerenciarCatracas")->isAncestorOf(focus),
+             qPrintable(focus != nullptr ? focus->objectName() : QString()));
     if (received.isEmpty()) {
         QCOMPARE(ReceivedCount(), before + 1); // the list request only
         QCOMPARE(FFixture->ActiveMonitorTab(), FFixture->Find<QWidget>("TabItemGerenciarCatracas"));
@@ -255,6 +266,18 @@ void TestMonitorCommands::commands() {
         QTRY_COMPARE(LastReceived(), received);
         QTRY_COMPARE(FFixture->ActiveMonitorTab(), FFixture->Find<QWidget>("TabItemLogs"));
     }
+}
+
+void TestMonitorCommands::commandSlidesBackToTheLog() {
+    auto *pages = FFixture->Find<TPageControl>("TabControlMain");
+    OpenManagePage();
+    pages->SetTransitionDuration(3000); // the log page's slide lasts as long
+    FFixture->Click("rectAtualizarEquipamentos");
+    pages->SetTransitionDuration(250);
+    QCOMPARE(FFixture->ActiveMonitorTab(), FFixture->Find<QWidget>("TabItemLogs"));
+    QVERIFY(FFixture->MonitorPagesSliding());
+    QTRY_VERIFY_WITH_TIMEOUT(!FFixture->MonitorPagesSliding(), 5000);
+    QVERIFY(FFixture->HasBanner("Atualização de equipamentos requisitado"));
 }
 
 void TestMonitorCommands::beepPickersLeaveOutTheAllEquipmentRow() {
@@ -272,6 +295,39 @@ void TestMonitorCommands::beepPickersLeaveOutTheAllEquipmentRow() {
         FFixture->Click("imgVoltarMainInformar");
         QTRY_COMPARE(pages->ActiveTab(), FFixture->MainPage());
     }
+}
+
+void TestMonitorCommands::freshCardLayout() {
+    TMonitorFixture fixture;
+    TFakeManager manager(QStringLiteral("Gerente Falso;3;SQLite;teste"));
+    manager.Replies.insert(ManagerCommands::GetAccessKeyPermissions, QStringLiteral("ADMIN"));
+    fixture.Connect(AdminKey, QStringLiteral("Gerente Falso"));
+    fixture.OpenTab(1); // asks for the settings, left unanswered: the card stays as it started
+    QTRY_COMPARE(fixture.ActiveMonitorTab(), fixture.Find<QWidget>("TabItemGerenciarCatracas"));
+
+    // Both interval rows show, though the biometrics switch starts off.
+    QVERIFY(!fixture.Find<TSwitch>("SwitchBiometriasAuto")->isChecked());
+    for (const char *group : {"GridPanelLayout1", "GridPanelLayout3"}) {
+        QTRY_COMPARE(fixture.Find<QWidget>(group)->height(), 72);
+    }
+    for (const char *row : {"GridPanelLayout1Row2", "GridPanelLayout3Row2"}) {
+        QCOMPARE(fixture.Find<QWidget>(row)->height(), 36);
+    }
+    // Each label has the left 62 % of its row, room enough for the shorter ones on one line.
+    for (const char *name : {"lblSwitchReconectarOfflineAuto", "lblnbTempoReconectarOffline",
+                             "lblSwitchGerarLogArquivos", "lblSwitchBiometriasAuto",
+                             "lblnbTempoSincronizarBiometrias"}) {
+        const auto *label = fixture.Find<QLabel>(name);
+        const QWidget *row = label->parentWidget();
+        const int share = (row->width() - row->layout()->spacing()) * 62 / 100;
+        QVERIFY2(
+            qAbs(label->width() - share) <= 1,
+            qPrintable(
+                QStringLiteral("%1: %2 of %3").arg(name).arg(label->width()).arg(row->width())));
+        QCOMPARE(label->x(), 0);
+    }
+    const auto *logs = fixture.Find<QLabel>("lblSwitchGerarLogArquivos");
+    QVERIFY(logs->fontMetrics().horizontalAdvance(logs->text()) <= logs->width());
 }
 
 void TestMonitorCommands::publishedSettings_data() {

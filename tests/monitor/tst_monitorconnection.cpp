@@ -99,6 +99,8 @@ void TestMonitorConnection::pairingAsksForThePermissionsOfTheKey() {
     QVERIFY(fixture.HasBanner("Gerente de catracas pareado com sucesso"));
     QCOMPARE(fixture.Find<QWidget>("layoutGerenteStatus")->toolTip(),
              QStringLiteral("Gerente online"));
+    QCOMPARE(fixture.Find<QWidget>("layoutGerenteStatus")->cursor().shape(),
+             Qt::PointingHandCursor);
     QCOMPARE(fixture.ActiveMainTab(), fixture.MainPage());
     QCOMPARE(manager.Received,
              QStringList{QStringLiteral("GetAccessKeyPermissions PROFILEID_MESSAGE#%1#%2")
@@ -212,8 +214,13 @@ void TestMonitorConnection::shutdownOfOtherManagersChangesNothing() {
     QCOMPARE(fixture.StatusImage(), giSignalOnlineWhite);
     QVERIFY(!fixture.HasBanner("Servidor remoto foi desconectado"));
 
+    fixture.Find<TPageControl>("TabControlMain")->SetTransitionDuration(3000);
     chosen->Stop();
     QTRY_VERIFY_WITH_TIMEOUT(fixture.HasBanner("Servidor remoto foi desconectado"), 5000);
+    // Back to the log page with a slide.
+    QCOMPARE(fixture.ActiveMonitorTab(), fixture.Find<QWidget>("TabItemLogs"));
+    QVERIFY(fixture.MonitorPagesSliding());
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.MonitorPagesSliding(), 5000);
     QCOMPARE(fixture.StatusImage(), giSignalOfflineWhite);
     QCOMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), QStringLiteral("0 online"));
     QCOMPARE(fixture.Find<QLabel>("lblQtdeOffline")->text(), QStringLiteral("0 offline"));
