@@ -23,8 +23,7 @@ void TfrmMonitorCatraca::SetupCommands() {
             &TfrmMonitorCatraca::rectBeepNegadoClick);
 }
 
-void TfrmMonitorCatraca::SendManagerCommand(const TManagerRequest &ARequest,
-                                            const QString &ASuccess) {
+void TfrmMonitorCatraca::SendCommand(const TManagerRequest &ARequest, const QString &ASuccess) {
     if (SendRequest(ARequest)) {
         ShowSuccess(ASuccess);
         ShowLogsPage(TTabTransition::Slide);
@@ -33,22 +32,22 @@ void TfrmMonitorCatraca::SendManagerCommand(const TManagerRequest &ARequest,
 
 void TfrmMonitorCatraca::rectAtualizarEquipamentosClick() {
     if (CheckConnected()) {
-        SendManagerCommand(TManagerRequest::UpdateEquipments(),
-                           QStringLiteral("Atualização de equipamentos requisitado"));
+        SendCommand(TManagerRequest::UpdateEquipments(),
+                    QStringLiteral("Atualização de equipamentos requisitado"));
     }
 }
 
 void TfrmMonitorCatraca::rectAtualizarBiometriasClick() {
     if (CheckManagedEquipment()) {
-        SendManagerCommand(TManagerRequest::UpdateBiometrics(),
-                           QStringLiteral("Atualização de biometrias requisitado"));
+        SendCommand(TManagerRequest::UpdateBiometrics(),
+                    QStringLiteral("Atualização de biometrias requisitado"));
     }
 }
 
 void TfrmMonitorCatraca::rectLimparBiometriasClick() {
     if (CheckManagedEquipment()) {
-        SendManagerCommand(TManagerRequest::ClearBiometrics(),
-                           QStringLiteral("Limpeza de biometrias requisitado"));
+        SendCommand(TManagerRequest::ClearBiometrics(),
+                    QStringLiteral("Limpeza de biometrias requisitado"));
     }
 }
 
@@ -98,7 +97,7 @@ void TfrmMonitorCatraca::SendEquipmentCommand(const TListViewItem &AItem, bool A
     if (refused) {
         ShowWarning(QStringLiteral("Equipamento não está conectado"));
     } else {
-        SendManagerCommand(ARequest(row->Equipment.HardwareId), ASuccess);
+        SendCommand(ARequest(row->Equipment.HardwareId), ASuccess);
     }
     ShowMainPage(TTabTransition::Slide);
 }

@@ -8,6 +8,11 @@
 #include "protocol/uManagerProtocol.h"
 #include "protocol/uStringUtils.h"
 
+namespace {
+// The manager list text when discovery found no Zelvora manager.
+const QString NoManagersText = QStringLiteral("NONE");
+} // namespace
+
 void TfrmMonitorCatraca::txtTrocarServidorGerenteClick() {
     ShowConnectingIndicator();
     DisconnectFromManager();
@@ -82,7 +87,7 @@ void TfrmMonitorCatraca::monitorManagerEndManagersDiscovery(
     OpenManagerPicker([this](QObject *ASender, const TListViewItem &AItem) {
         PairSelectedManager(ASender, AItem);
     });
-    FillManagerList(entries.isEmpty() ? QStringLiteral("NONE") : ListJoin(u';', entries));
+    FillManagerList(entries.isEmpty() ? NoManagersText : ListJoin(u';', entries));
 }
 
 void TfrmMonitorCatraca::OpenManagerPicker(TItemClickEvent AHandler) {
@@ -93,7 +98,7 @@ void TfrmMonitorCatraca::OpenManagerPicker(TItemClickEvent AHandler) {
 
 void TfrmMonitorCatraca::FillManagerList(const QString &AText) {
     ui->ListViewManagers->Clear();
-    if (AText == QLatin1String("NONE")) {
+    if (AText == NoManagersText) {
         WarnNoManagersFound();
         return;
     }

@@ -47,7 +47,6 @@ public:
     TTetheringManager *monitorManager() const { return FMonitorManager.get(); }
     TTetheringAppProfile *monitorCommand() const { return FMonitorCommand.get(); }
     TQiraNotification *Notifications() const { return FNotification; }
-    const TMonitorState &State() const { return *FState; }
 
     // Frame and access modes.
     void txtTrocarChaveAcessoClick();
@@ -145,7 +144,8 @@ private:
     // Commands.
     void SetupCommands();
     using TEquipmentRequest = TManagerRequest (*)(const QString &AHardwareId);
-    void SendManagerCommand(const TManagerRequest &ARequest, const QString &ASuccess);
+    // Sends a command; once delivered, its success banner and back to the log page.
+    void SendCommand(const TManagerRequest &ARequest, const QString &ASuccess);
     void OpenEquipmentCommand(bool ABeep, TItemClickEvent AHandler);
     void SendEquipmentCommand(const TListViewItem &AItem, bool AOnlineOnly,
                               TEquipmentRequest ARequest, const QString &ASuccess);
