@@ -6,11 +6,6 @@
 
 #include "protocol/uManagerProtocol.h"
 
-namespace {
-constexpr int ImageSignalOnline = 2;
-constexpr int ImageSignalOffline = 3;
-} // namespace
-
 void TfrmMonitorCatraca::SetupCommands() {
     connect(ui->rectAtualizarEquipamentos, &TRectButton::clicked, this,
             &TfrmMonitorCatraca::rectAtualizarEquipamentosClick);
@@ -28,34 +23,31 @@ void TfrmMonitorCatraca::SetupCommands() {
             &TfrmMonitorCatraca::rectBeepNegadoClick);
 }
 
-void TfrmMonitorCatraca::SendManagerCommand(const QString &ACommand, const QString &ASuccess) {
-    const TManagerRequest request{ACommand, QStringLiteral("MESSAGE#")};
-    if (!SendRequest(request.Command, request.Payload)) {
-        ShowError(QStringLiteral("Falha de comunicação"));
-        return;
+void TfrmMonitorCatraca::SendCommand(const TManagerRequest &ARequest, const QString &ASuccess) {
+    if (SendRequest(ARequest)) {
+        ShowSuccess(ASuccess);
+        ShowLogsPage(TTabTransition::Slide);
     }
-    ShowSuccess(ASuccess);
-    ui->TabControlMonitor->setCurrentWidget(ui->TabItemLogs);
 }
 
 void TfrmMonitorCatraca::rectAtualizarEquipamentosClick() {
     if (CheckConnected()) {
-        SendManagerCommand(ManagerCommands::UpdateEquipments,
-                           QStringLiteral("Atualização de equipamentos requisitado"));
+        SendCommand(TManagerRequest::UpdateEquipments(),
+                    QStringLiteral("Atualização de equipamentos requisitado"));
     }
 }
 
 void TfrmMonitorCatraca::rectAtualizarBiometriasClick() {
     if (CheckManagedEquipment()) {
-        SendManagerCommand(ManagerCommands::UpdateBiometrics,
-                           QStringLiteral("Atualização de biometrias requisitado"));
+        SendCommand(TManagerRequest::UpdateBiometrics(),
+                    QStringLiteral("Atualização de biometrias requisitado"));
     }
 }
 
 void TfrmMonitorCatraca::rectLimparBiometriasClick() {
     if (CheckManagedEquipment()) {
-        SendManagerCommand(ManagerCommands::ClearBiometrics,
-                           QStringLiteral("Limpeza de biometrias requisitado"));
+        SendCommand(TManagerRequest::ClearBiometrics(),
+                    QStringLiteral("Limpeza de biometrias requisitado"));
     }
 }
 
@@ -94,44 +86,38 @@ void TfrmMonitorCatraca::rectBeepNegadoClick() {
 }
 
 void TfrmMonitorCatraca::SendEquipmentCommand(const TListViewItem &AItem, bool AOnlineOnly,
-                                              const QString &ACommand, const QString &ASuccess) {
+                                              TEquipmentRequest ARequest, const QString &ASuccess) {
     if (!CheckManagedEquipment()) {
         return;
     }
-    const int icon = AItem.ImageIndex(QStringLiteral("imgStatus"));
-    const bool refused = AOnlineOnly ? icon != ImageSignalOnline : icon == ImageSignalOffline;
+    const TEquipmentRow *row = FState->EquipmentRow(AItem.Index());
+    // The all-equipment row is neither online nor offline: fit for the visitor cards, not for a
+    // beep.
+    const bool refused = row == nullptr || (AOnlineOnly ? !row->Online() : row->Offline());
     if (refused) {
         ShowWarning(QStringLiteral("Equipamento não está conectado"));
     } else {
-        const TManagerRequest request{ACommand, QStringLiteral("MESSAGE#") +
-                                                    AItem.Text(QStringLiteral("txtHardwareId"))};
-        if (SendRequest(request.Command, request.Payload)) {
-            ShowSuccess(ASuccess);
-            ui->TabControlMonitor->setCurrentWidget(ui->TabItemLogs);
-        } else {
-            ShowError(QStringLiteral("Falha de comunicação"));
-        }
+        SendCommand(ARequest(row->Equipment.HardwareId), ASuccess);
     }
-    ui->TabControlMain->SetActiveTabWithTransition(ui->TabItemMain, TTabTransition::Slide,
-                                                   TTabTransitionDirection::Reversed);
+    ShowMainPage(TTabTransition::Slide);
 }
 
 void TfrmMonitorCatraca::UpdateVisitorCardsOnEquipment(QObject *, const TListViewItem &AItem) {
-    SendEquipmentCommand(AItem, false, ManagerCommands::UpdateVisitorCards,
+    SendEquipmentCommand(AItem, false, &TManagerRequest::UpdateVisitorCards,
                          QStringLiteral("Atualização de crachás de visitantes requisitado"));
 }
 
 void TfrmMonitorCatraca::ClearVisitorCardsOnEquipment(QObject *, const TListViewItem &AItem) {
-    SendEquipmentCommand(AItem, false, ManagerCommands::ClearVisitorCards,
+    SendEquipmentCommand(AItem, false, &TManagerRequest::ClearVisitorCards,
                          QStringLiteral("Limpeza de crachás de visitantes requisitado"));
 }
 
 void TfrmMonitorCatraca::SendBeepAccessGrantedToEquipment(QObject *, const TListViewItem &AItem) {
-    SendEquipmentCommand(AItem, true, ManagerCommands::SendBeepAccessGranted,
+    SendEquipmentCommand(AItem, true, &TManagerRequest::SendBeepAccessGranted,
                          QStringLiteral("Beep de acesso liberado requisitado"));
 }
 
 void TfrmMonitorCatraca::SendBeepAccessDeniedToEquipment(QObject *, const TListViewItem &AItem) {
-    SendEquipmentCommand(AItem, true, ManagerCommands::SendBeepAccessDenied,
+    SendEquipmentCommand(AItem, true, &TManagerRequest::SendBeepAccessDenied,
                          QStringLiteral("Beep de acesso negado requisitado"));
 }

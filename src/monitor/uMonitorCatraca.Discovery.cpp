@@ -11,9 +11,8 @@
 #include <QEventLoop>
 
 namespace {
-constexpr int ImageSignalOnline = 2;
-constexpr int ImageSignalOnlineWhite = 4;
-constexpr int ImageSignalOfflineWhite = 5;
+// The manager list text when discovery found no Zelvora manager.
+const QString NoManagersText = QStringLiteral("NONE");
 } // namespace
 
 void TfrmMonitorCatraca::txtTrocarServidorGerenteClick() {
@@ -29,32 +28,24 @@ void TfrmMonitorCatraca::txtTrocarServidorGerenteClick() {
 }
 
 void TfrmMonitorCatraca::layoutGerenteStatusClick() {
-    if (ui->GlyphGerenteStatus->ImageIndex() == ImageSignalOfflineWhite) {
+    if (!FState->ManagerOnline()) {
         txtTrocarServidorGerenteClick();
     }
 }
 
-void TfrmMonitorCatraca::SetManagerStatus(bool AOnline) {
-    ui->GlyphGerenteStatus->SetImageIndex(AOnline ? ImageSignalOnlineWhite
-                                                  : ImageSignalOfflineWhite);
+void TfrmMonitorCatraca::ShowManagerStatus() {
+    const bool online = FState->ManagerOnline();
+    ui->GlyphGerenteStatus->SetImageIndex(online ? giSignalOnlineWhite : giSignalOfflineWhite);
     ui->layoutGerenteStatus->setToolTip(
-        AOnline ? QStringLiteral("Gerente online")
-                : QStringLiteral("Gerente offline, clique para reconectar..."));
-    ui->layoutGerenteStatus->setCursor(AOnline ? Qt::ArrowCursor : Qt::PointingHandCursor);
-}
-
-void TfrmMonitorCatraca::ResetIndicators() {
-    SetManagerStatus(false);
-    ui->lblQtdeOnline->setText(QStringLiteral("0 online"));
-    ui->lblQtdeOffline->setText(QStringLiteral("0 offline"));
-    ui->lblModoAcesso->setText(QStringLiteral("Sem acesso"));
+        online ? QStringLiteral("Gerente online")
+               : QStringLiteral("Gerente offline, clique para reconectar..."));
 }
 
 void TfrmMonitorCatraca::DisconnectFromManager() {
     if (!FMonitorManager->Enabled()) {
         return;
     }
-    ResetIndicators();
+    FState->ResetLink();
     ui->Memo1->Clear();
     const QList<TTetheringManagerInfo> paired = FMonitorManager->PairedManagers();
     for (auto manager = paired.crbegin(); manager != paired.crend(); ++manager) {
@@ -98,7 +89,7 @@ void TfrmMonitorCatraca::monitorManagerEndManagersDiscovery(
     OpenManagerPicker([this](QObject *ASender, const TListViewItem &AItem) {
         PairSelectedManager(ASender, AItem);
     });
-    FillManagerList(entries.isEmpty() ? QStringLiteral("NONE") : ListJoin(u';', entries));
+    FillManagerList(entries.isEmpty() ? NoManagersText : ListJoin(u';', entries));
 }
 
 void TfrmMonitorCatraca::OpenManagerPicker(TItemClickEvent AHandler) {
@@ -109,7 +100,7 @@ void TfrmMonitorCatraca::OpenManagerPicker(TItemClickEvent AHandler) {
 
 void TfrmMonitorCatraca::FillManagerList(const QString &AText) {
     ui->ListViewManagers->Clear();
-    if (AText == QLatin1String("NONE")) {
+    if (AText == NoManagersText) {
         WarnNoManagersFound();
         return;
     }
@@ -123,19 +114,18 @@ void TfrmMonitorCatraca::FillManagerList(const QString &AText) {
 void TfrmMonitorCatraca::AddManagerItem(const QString &AEntry) {
     const QStringList fields = ListSplit(u'^', AEntry);
     TListViewItem &item = ui->ListViewManagers->AddItem();
+    // The identifier is not shown: it stays as the manager sent it, to be matched when picked.
     item.SetText(QStringLiteral("txtManagerIdentifier"), fields.value(0));
-    item.SetText(QStringLiteral("txtManagerText"), fields.value(1));
-    item.SetText(QStringLiteral("txtIpPorta"), fields.value(2));
-    item.SetImageIndex(QStringLiteral("imgStatus"), ImageSignalOnline);
-    item.SetText(QStringLiteral("txtQtdEquipamentosGerenciados"), fields.value(3));
-    item.SetText(QStringLiteral("txtDatabaseInfo"), fields.value(4));
+    item.SetText(QStringLiteral("txtManagerText"), DisplayLine(fields.value(1)));
+    item.SetText(QStringLiteral("txtIpPorta"), DisplayLine(fields.value(2)));
+    item.SetImageIndex(QStringLiteral("imgStatus"), giSignalOnline);
+    item.SetText(QStringLiteral("txtQtdEquipamentosGerenciados"), DisplayLine(fields.value(3)));
+    item.SetText(QStringLiteral("txtDatabaseInfo"), DisplayLine(fields.value(4)));
 }
 
 void TfrmMonitorCatraca::WarnNoManagersFound() {
     ShowWarning(QStringLiteral("Não foram encontrados gerentes de catracas online"));
-    if (ui->TabControlMain->ActiveTab() != ui->TabItemMain) {
-        ui->TabControlMain->SetActiveTab(ui->TabItemMain);
-    }
+    ShowMainPage(TTabTransition::None);
 }
 
 void TfrmMonitorCatraca::ListViewManagersItemClick(QObject *ASender, const TListViewItem &AItem) {
@@ -152,8 +142,7 @@ void TfrmMonitorCatraca::PairSelectedManager(QObject *, const TListViewItem &AIt
     for (const TTetheringManagerInfo &manager : FMonitorManager->RemoteManagers()) {
         if (manager.ManagerIdentifier == FRemoteManagerIdentifier) {
             FMonitorManager->PairManager(manager);
-            ui->TabControlMain->SetActiveTabWithTransition(ui->TabItemMain, TTabTransition::Slide,
-                                                           TTabTransitionDirection::Reversed);
+            ShowMainPage(TTabTransition::Slide);
             return;
         }
     }
@@ -167,7 +156,7 @@ void TfrmMonitorCatraca::monitorManagerRequestManagerPassword(QObject *, const Q
 void TfrmMonitorCatraca::monitorManagerEndProfilesDiscovery(
     QObject *, const QList<TTetheringProfileInfo> &AProfiles) {
     ShowSuccess(QStringLiteral("Gerente de catracas pareado com sucesso"));
-    SetManagerStatus(true);
+    FState->SetManagerOnline(true);
     for (const TTetheringProfileInfo &profile : AProfiles) {
         if (profile.ProfileText == ManagerNames::CommandProfile) {
             FMonitorCommand->Connect(profile);
@@ -185,26 +174,25 @@ void TfrmMonitorCatraca::RequestAccessKeyPermissions() {
     if (!CheckConnected()) {
         return;
     }
-    const TManagerRequest request =
-        TManagerRequest::GetAccessKeyPermissions(FMonitorCommand->Identifier(), FAccessKey);
-    if (!SendRequest(request.Command, request.Payload)) {
-        ShowError(QStringLiteral("Falha de comunicação"));
-    }
+    SendRequest(
+        TManagerRequest::GetAccessKeyPermissions(FMonitorCommand->Identifier(), FAccessKey));
 }
 
-bool TfrmMonitorCatraca::SendRequest(const QString &ACommand, const QString &APayload) {
+bool TfrmMonitorCatraca::SendRequest(const TManagerRequest &ARequest) {
     const QList<TTetheringProfileInfo> connected = FMonitorCommand->ConnectedProfiles();
-    if (connected.isEmpty()) {
-        return false;
-    }
-    QEventLoop wait;
     bool executed = false;
-    FMonitorCommand->SendStream(connected.first(), ACommand, APayload.toUtf8(),
-                                [&](const TLinkOutcome &AOutcome) {
-                                    executed = AOutcome.Executed();
-                                    wait.quit();
-                                });
-    wait.exec();
+    if (!connected.isEmpty()) {
+        QEventLoop wait;
+        FMonitorCommand->SendStream(connected.first(), ARequest.Command, ARequest.Stream(),
+                                    [&](const TLinkOutcome &AOutcome) {
+                                        executed = AOutcome.Executed();
+                                        wait.quit();
+                                    });
+        wait.exec();
+    }
+    if (!executed) {
+        ShowError(QStringLiteral("Falha de comunicação"));
+    }
     return executed;
 }
 
@@ -223,12 +211,7 @@ void TfrmMonitorCatraca::monitorManagerRemoteManagerShutdown(QObject *,
     }
     FRemoteManagerIdentifier.clear();
     ShowWarning(QStringLiteral("Servidor remoto foi desconectado"));
-    ResetIndicators();
-    if (ui->TabControlMain->ActiveTab() != ui->TabItemMain) {
-        ui->TabControlMain->SetActiveTabWithTransition(ui->TabItemMain, TTabTransition::Slide,
-                                                       TTabTransitionDirection::Reversed);
-    }
-    if (ui->TabControlMonitor->currentWidget() != ui->TabItemLogs) {
-        ui->TabControlMonitor->setCurrentWidget(ui->TabItemLogs);
-    }
+    FState->ResetLink();
+    ShowMainPage(TTabTransition::Slide);
+    ShowLogsPage(TTabTransition::Slide);
 }

@@ -7,14 +7,6 @@
 #include "protocol/uManagerProtocol.h"
 #include "protocol/uStringUtils.h"
 
-#include <QLocale>
-
-namespace {
-constexpr int ImageSignalOnline = 2;
-constexpr int ImageSignalOffline = 3;
-const QString AllEquipment = QStringLiteral("Todos os equipamentos");
-} // namespace
-
 void TfrmMonitorCatraca::monitorCommandResourceReceived(QObject *,
                                                         const TRemoteResource &AResource) {
     const QString value = AResource.AsString();
@@ -31,8 +23,7 @@ bool TfrmMonitorCatraca::CheckManagedEquipment() {
     if (!CheckConnected()) {
         return false;
     }
-    if (ui->lblQtdeOnline->text() != QLatin1String("0 online") ||
-        ui->lblQtdeOffline->text() != QLatin1String("0 offline")) {
+    if (FState->ManagesEquipment()) {
         return true;
     }
     WarnNoManagedEquipment();
@@ -41,56 +32,60 @@ bool TfrmMonitorCatraca::CheckManagedEquipment() {
 
 void TfrmMonitorCatraca::WarnNoManagedEquipment() {
     ShowWarning(QStringLiteral("Servidor não está gerenciando equipamentos"));
-    if (ui->TabControlMain->ActiveTab() != ui->TabItemMain) {
-        ui->TabControlMain->SetActiveTab(ui->TabItemMain);
-    }
+    ShowMainPage(TTabTransition::None);
+}
+
+void TfrmMonitorCatraca::ShowCounts() {
+    // What the manager sent, shown as it is on one line each.
+    ui->lblQtdeOnline->setText(DisplayLine(FState->Counts().Online) + QStringLiteral(" online"));
+    ui->lblQtdeOffline->setText(DisplayLine(FState->Counts().Offline) + QStringLiteral(" offline"));
 }
 
 void TfrmMonitorCatraca::OpenEquipmentPicker(TItemClickEvent AHandler) {
     FOnListViewEquipmentsItemClickEvent = std::move(AHandler);
     ui->TabControlMain->SetActiveTabWithTransition(
         ui->TabItemSelecionarCatraca, TTabTransition::Slide, TTabTransitionDirection::Normal);
-    ui->ListViewEquipments->Clear();
-    const TManagerRequest request =
-        TManagerRequest::GetEquipmentsList(FMonitorCommand->Identifier());
-    if (!SendRequest(request.Command, request.Payload)) {
-        ShowError(QStringLiteral("Falha de comunicação"));
-        ui->TabControlMain->SetActiveTab(ui->TabItemMain);
+    FState->ClearEquipmentRows();
+    if (!SendRequest(TManagerRequest::GetEquipmentsList(FMonitorCommand->Identifier()))) {
+        // No list will come to be filled without the all-equipment row.
+        FNoShowListViewEquipmentsItemAllEquipments = false;
+        ShowMainPage(TTabTransition::None);
     }
 }
 
 void TfrmMonitorCatraca::FillEquipmentList(const QString &AText) {
-    ui->ListViewEquipments->Clear();
-    if (AText == NoEquipmentText) {
+    const TEquipmentList list = TEquipmentList::Parse(AText);
+    if (list.NoEquipment) {
+        FState->ClearEquipmentRows();
         WarnNoManagedEquipment();
     } else {
-        ui->ListViewEquipments->BeginUpdate();
-        if (!FNoShowListViewEquipmentsItemAllEquipments) {
-            TListViewItem &all = ui->ListViewEquipments->AddItem();
-            all.SetText(QStringLiteral("txtHardwareId"), AllEquipmentHardwareId);
-            all.SetText(QStringLiteral("txtNome"), AllEquipment);
-            all.SetText(QStringLiteral("txtIpPorta"), QStringLiteral("..."));
-            all.SetText(QStringLiteral("txtTipo"), QStringLiteral("..."));
-            all.SetText(QStringLiteral("txtSentido"), QStringLiteral("..."));
-        }
-        for (const QString &entry : ListSplit(u';', AText)) {
-            AddEquipmentItem(entry);
-        }
-        ui->ListViewEquipments->EndUpdate();
+        FState->SetEquipmentRows(list.Entries, !FNoShowListViewEquipmentsItemAllEquipments);
     }
     FNoShowListViewEquipmentsItemAllEquipments = false;
 }
 
-void TfrmMonitorCatraca::AddEquipmentItem(const QString &AEntry) {
-    const TEquipmentEntry equipment = TEquipmentEntry::Parse(AEntry);
+void TfrmMonitorCatraca::ShowEquipmentRows() {
+    ui->ListViewEquipments->Clear();
+    ui->ListViewEquipments->BeginUpdate();
+    for (const TEquipmentRow &row : FState->EquipmentRows()) {
+        AddEquipmentItem(row);
+    }
+    ui->ListViewEquipments->EndUpdate();
+}
+
+void TfrmMonitorCatraca::AddEquipmentItem(const TEquipmentRow &ARow) {
+    const TEquipmentEntry &equipment = ARow.Equipment;
     TListViewItem &item = ui->ListViewEquipments->AddItem();
+    // The hardware id is not shown: it travels back to the manager as it came.
     item.SetText(QStringLiteral("txtHardwareId"), equipment.HardwareId);
-    item.SetText(QStringLiteral("txtNome"), equipment.Name);
-    item.SetText(QStringLiteral("txtIpPorta"), equipment.Address);
-    item.SetImageIndex(QStringLiteral("imgStatus"),
-                       equipment.Online() ? ImageSignalOnline : ImageSignalOffline);
-    item.SetText(QStringLiteral("txtTipo"), equipment.Type);
-    item.SetText(QStringLiteral("txtSentido"), equipment.Direction);
+    item.SetText(QStringLiteral("txtNome"), DisplayLine(equipment.Name));
+    item.SetText(QStringLiteral("txtIpPorta"), DisplayLine(equipment.Address));
+    if (!ARow.AllEquipment) {
+        item.SetImageIndex(QStringLiteral("imgStatus"),
+                           ARow.Online() ? giSignalOnline : giSignalOffline);
+    }
+    item.SetText(QStringLiteral("txtTipo"), DisplayLine(equipment.Type));
+    item.SetText(QStringLiteral("txtSentido"), DisplayLine(equipment.Direction));
 }
 
 void TfrmMonitorCatraca::ListViewEquipmentsItemClick(QObject *ASender, const TListViewItem &AItem) {
@@ -110,10 +105,15 @@ void TfrmMonitorCatraca::RectSelecionarEquipamentoClick() {
 }
 
 void TfrmMonitorCatraca::SelectMonitoredEquipment(QObject *, const TListViewItem &AItem) {
-    ui->lblEquipamento->setText(AItem.Text(QStringLiteral("txtNome")));
+    if (const TEquipmentRow *row = FState->EquipmentRow(AItem.Index())) {
+        FState->SetMonitoredEquipment(row->Equipment.Name);
+    }
     ui->Memo1->Clear();
-    ui->TabControlMain->SetActiveTabWithTransition(ui->TabItemMain, TTabTransition::Slide,
-                                                   TTabTransitionDirection::Reversed);
+    ShowMainPage(TTabTransition::Slide);
+}
+
+void TfrmMonitorCatraca::ShowMonitoredEquipment() {
+    ui->lblEquipamento->setText(DisplayLine(FState->MonitoredEquipment()));
 }
 
 void TfrmMonitorCatraca::monitorCommandResources0ResourceReceived(
@@ -122,14 +122,11 @@ void TfrmMonitorCatraca::monitorCommandResources0ResourceReceived(
     if (value.isEmpty()) {
         return; // an empty value carries no record
     }
-    const QLocale locale;
-    const QString monitored = locale.toUpper(ui->lblEquipamento->text());
-    if (monitored != QLatin1String("TODOS OS EQUIPAMENTOS") &&
-        monitored != locale.toUpper(GetToken(u';', value, 1))) {
-        return;
+    const TLogRecord record = TLogRecord::Parse(value);
+    if (FState->Monitors(record.EquipmentName)) {
+        // The view shows lines in batches and keeps the newest in view.
+        ui->Memo1->Append(DisplayLine(record.Text));
     }
-    // The view shows lines in batches and keeps the newest in view.
-    ui->Memo1->Append(GetToken(u';', value, 2));
 }
 
 void TfrmMonitorCatraca::monitorCommandResources2ResourceReceived(
@@ -138,9 +135,8 @@ void TfrmMonitorCatraca::monitorCommandResources2ResourceReceived(
     if (value.isEmpty()) {
         return; // no counts: keep the ones shown
     }
-    ui->lblQtdeOnline->setText(GetToken(u';', value, 1) + QStringLiteral(" online"));
-    ui->lblQtdeOffline->setText(GetToken(u';', value, 2) + QStringLiteral(" offline"));
-    if (!CheckManagedEquipment() && ui->TabControlMonitor->currentWidget() != ui->TabItemLogs) {
-        ui->TabControlMonitor->setCurrentWidget(ui->TabItemLogs);
+    FState->SetCounts(TEquipmentCounts::Parse(value));
+    if (!CheckManagedEquipment()) {
+        ShowLogsPage(TTabTransition::None);
     }
 }

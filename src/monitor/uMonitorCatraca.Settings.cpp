@@ -6,6 +6,7 @@
 
 #include "protocol/uManagerProtocol.h"
 
+#include <QBoxLayout>
 #include <QPropertyAnimation>
 #include <algorithm>
 #include <optional>
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int RowHeight = 36;
+constexpr int LabelShare = 62; // per cent of a settings row
 constexpr int AnimationMs = 200;
 
 // The height animation of a group of two rows: 36 shows only the switch row, 72 both.
@@ -85,9 +87,25 @@ void TfrmMonitorCatraca::SetupSettings() {
     connect(ui->txtEnviarConfiguracoes, &TTextButton::clicked, this,
             &TfrmMonitorCatraca::txtEnviarConfiguracoesClick);
 
-    // The card's state at start: reconnect interval shown, biometrics interval hidden.
+    // Every row gives its label the left 62 % and its control the right 38 %, whatever their
+    // texts would ask for; only a control's own minimum width can take more.
+    for (QWidget *row :
+         {ui->GridPanelLayout1Row1, ui->GridPanelLayout1Row2, ui->GridPanelLayout2Row1,
+          ui->GridPanelLayout3Row1, ui->GridPanelLayout3Row2}) {
+        auto *layout = static_cast<QBoxLayout *>(row->layout());
+        layout->setStretch(0, LabelShare);
+        layout->setStretch(1, 100 - LabelShare);
+        QWidget *control = layout->itemAt(1)->widget();
+        control->setMinimumWidth(control->minimumSizeHint().width());
+        for (QWidget *part : {layout->itemAt(0)->widget(), control}) {
+            QSizePolicy policy = part->sizePolicy();
+            policy.setHorizontalPolicy(QSizePolicy::Ignored);
+            part->setSizePolicy(policy);
+        }
+    }
+    // Both interval rows show at start.
     ui->GridPanelLayout1->setMaximumHeight(2 * RowHeight);
-    ui->GridPanelLayout3->setMaximumHeight(RowHeight);
+    ui->GridPanelLayout3->setMaximumHeight(2 * RowHeight);
     FloatAnimation2Process();
     FloatAnimation1Process();
 }
@@ -97,13 +115,10 @@ void TfrmMonitorCatraca::TabControlMonitorChange() {
         return;
     }
     if (CheckConnected()) {
-        const TManagerRequest request =
-            TManagerRequest::GetEquipmentManagerConfig(FMonitorCommand->Identifier());
-        if (!SendRequest(request.Command, request.Payload)) {
-            ShowError(QStringLiteral("Falha de comunicação"));
-        }
+        // A failure is told; the page stays with the values it shows.
+        SendRequest(TManagerRequest::GetEquipmentManagerConfig(FMonitorCommand->Identifier()));
     } else {
-        ui->TabControlMonitor->setCurrentWidget(ui->TabItemLogs);
+        ShowLogsPage(TTabTransition::None);
     }
 }
 
@@ -183,12 +198,12 @@ void TfrmMonitorCatraca::txtEnviarConfiguracoesClick() {
         return;
     }
     if (ui->SwitchReconectarOfflineAuto->isChecked() &&
-        ui->nbTempoReconectarOffline->Value() < 10000) {
+        ui->nbTempoReconectarOffline->Value() < TConfigText::MinReconnectIntervalMs) {
         ShowInformation(QStringLiteral("Tempo de checagem offline mínimo é 10000 ms"));
         return;
     }
     if (ui->SwitchBiometriasAuto->isChecked() &&
-        ui->nbTempoSincronizarBiometrias->Value() < 60000) {
+        ui->nbTempoSincronizarBiometrias->Value() < TConfigText::MinBiometricsIntervalMs) {
         ShowInformation(QStringLiteral("Tempo de integração biometrias mínimo é 60000 ms"));
         return;
     }
@@ -198,10 +213,7 @@ void TfrmMonitorCatraca::txtEnviarConfiguracoesClick() {
     config.ReconnectInterval = ui->nbTempoReconectarOffline->text();
     config.RegisterBiometrics = ui->SwitchBiometriasAuto->isChecked() ? u"1"_qs : u"0"_qs;
     config.BiometricsInterval = ui->nbTempoSincronizarBiometrias->text();
-    const TManagerRequest request = TManagerRequest::SetConfigEquipmentManager(config);
-    if (SendRequest(request.Command, request.Payload)) {
+    if (SendRequest(TManagerRequest::SetConfigEquipmentManager(config))) {
         ShowSuccess(QStringLiteral("Configurações enviadas"));
-    } else {
-        ShowError(QStringLiteral("Falha de comunicação"));
     }
 }

@@ -5,6 +5,7 @@
 #include "ui_uMonitorCatraca.h"
 #include "widgets/uCardShadow.h"
 #include "widgets/uRectangle.h"
+#include "widgets/uTabSlide.h"
 
 #include "access/uDMAccessConfig.h"
 #include "app/uApplication.h"
@@ -40,6 +41,15 @@ void AddShadow(QWidget *AWidget, qreal ABlur, qreal AOffset, int AAlpha) {
     AWidget->setGraphicsEffect(shadow);
 }
 
+// A page being left keeps no focus: Qt would hand it to the first control of the page shown
+// next (the status area, which then wears its focus frame).
+void DropFocusWithin(QWidget *APage) {
+    QWidget *focus = APage->window()->focusWidget();
+    if (focus != nullptr && APage->isAncestorOf(focus)) {
+        focus->clearFocus();
+    }
+}
+
 } // namespace
 
 TfrmMonitorCatraca::TfrmMonitorCatraca(QWidget *AParent)
@@ -48,17 +58,18 @@ TfrmMonitorCatraca::TfrmMonitorCatraca(QWidget *AParent)
     , ImageListGeneral(std::make_unique<TImageList>())
     , ImageListNotifications(std::make_unique<TImageList>()) {
     ui->setupUi(this);
+    // In the order of TGeneralImage.
     for (const char *icon : {"logs", "gerenciar", "signal-online", "signal-offline",
                              "signal-online-white", "signal-offline-white", "more-vert-white"}) {
         ImageListGeneral->Add(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
     }
     AddNotificationIcons(ImageListNotifications.get());
 
-    ui->TabControlMonitor->setTabIcon(0, ImageListGeneral->Image(0));
-    ui->TabControlMonitor->setTabIcon(1, ImageListGeneral->Image(1));
+    ui->TabControlMonitor->setTabIcon(0, ImageListGeneral->Image(giLogs));
+    ui->TabControlMonitor->setTabIcon(1, ImageListGeneral->Image(giGerenciar));
     ui->GlyphGerenteStatus->SetImages(ImageListGeneral.get());
     ui->GlyphMaisOpcoes->SetImages(ImageListGeneral.get());
-    ui->GlyphMaisOpcoes->SetImageIndex(6);
+    ui->GlyphMaisOpcoes->SetImageIndex(giMoreVertWhite);
     ui->LayoutAniIndicatorConectar->hide();
     AddShadow(ui->LayoutAniIndicatorConectar, 18, 3, 80);
     new TCardShadow(ui->MemoCard, 12, QPoint(0, 2), 40);
@@ -80,9 +91,9 @@ TfrmMonitorCatraca::TfrmMonitorCatraca(QWidget *AParent)
 
     CreateLink();
     ConnectControls();
+    ConnectState();
     SetupSettings();
     SetupCommands();
-    SetManagerStatus(false);
     FormCreate();
 }
 
@@ -241,6 +252,26 @@ void TfrmMonitorCatraca::ConnectControls() {
     };
 }
 
+void TfrmMonitorCatraca::ConnectState() {
+    FState = new TMonitorState(this);
+    connect(FState, &TMonitorState::ManagerOnlineChanged, this,
+            &TfrmMonitorCatraca::ShowManagerStatus);
+    connect(FState, &TMonitorState::CountsChanged, this, &TfrmMonitorCatraca::ShowCounts);
+    connect(FState, &TMonitorState::AccessModeChanged, this, &TfrmMonitorCatraca::ShowAccessMode);
+    connect(FState, &TMonitorState::ManagementAllowedChanged, this,
+            &TfrmMonitorCatraca::ShowManagementAllowed);
+    connect(FState, &TMonitorState::EquipmentRowsChanged, this,
+            &TfrmMonitorCatraca::ShowEquipmentRows);
+    connect(FState, &TMonitorState::MonitoredEquipmentChanged, this,
+            &TfrmMonitorCatraca::ShowMonitoredEquipment);
+    ShowManagerStatus();
+    ShowCounts();
+    ShowAccessMode();
+    ShowManagementAllowed();
+    ShowEquipmentRows();
+    ShowMonitoredEquipment();
+}
+
 void TfrmMonitorCatraca::FormShow() {
     ++FShowCount;
     FRemoteManagerIdentifier.clear();
@@ -306,34 +337,65 @@ void TfrmMonitorCatraca::ConfigureAccessKeyPermissions(const QString &AWord) {
     if (!mode) {
         return;
     }
-    switch (*mode) {
-    case TAccessMode::amNone: {
-        ShowError(QStringLiteral("Chave de acesso sem permissões nesse servidor"));
-        // Dropped when the window was closed (or shown again) meanwhile: it would otherwise tear
-        // down a connection made after the one this answer was about.
-        const int showing = FShowCount;
-        TTask::QueueAfter(500, this, [this, showing] {
-            if (showing != FShowCount || !isVisible()) {
-                return;
-            }
-            DisconnectFromManager();
-            ShowError(QStringLiteral("Você foi desconectado"));
-        });
-        break;
+    if (*mode != TAccessMode::amNone) {
+        ShowInformation(*mode == TAccessMode::amAdmin
+                            ? QStringLiteral("Modo de acesso: Administrador")
+                            : QStringLiteral("Modo de acesso: Logs"));
+        FState->SetAccessMode(*mode);
+        return;
     }
-    case TAccessMode::amLog:
-        ShowInformation(QStringLiteral("Modo de acesso: Logs"));
-        ui->lblModoAcesso->setText(QStringLiteral("Somente logs"));
-        ui->TabControlMonitor->setTabEnabled(1, false);
-        if (ui->TabControlMonitor->currentWidget() == ui->TabItemGerenciarCatracas) {
-            ui->TabControlMonitor->setCurrentWidget(ui->TabItemLogs);
+    ShowError(QStringLiteral("Chave de acesso sem permissões nesse servidor"));
+    // Dropped when the window was closed (or shown again) meanwhile: it would otherwise tear
+    // down a connection made after the one this answer was about.
+    const int showing = FShowCount;
+    TTask::QueueAfter(500, this, [this, showing] {
+        if (showing != FShowCount || !isVisible()) {
+            return;
         }
+        DisconnectFromManager();
+        ShowError(QStringLiteral("Você foi desconectado"));
+    });
+}
+
+void TfrmMonitorCatraca::ShowAccessMode() {
+    switch (FState->AccessMode()) {
+    case TAccessMode::amNone:
+        ui->lblModoAcesso->setText(QStringLiteral("Sem acesso"));
+        break;
+    case TAccessMode::amLog:
+        ui->lblModoAcesso->setText(QStringLiteral("Somente logs"));
         break;
     case TAccessMode::amAdmin:
-        ShowInformation(QStringLiteral("Modo de acesso: Administrador"));
         ui->lblModoAcesso->setText(QStringLiteral("Administrador"));
-        ui->TabControlMonitor->setTabEnabled(1, true);
         break;
+    }
+}
+
+void TfrmMonitorCatraca::ShowManagementAllowed() {
+    const bool allowed = FState->ManagementAllowed();
+    ui->TabControlMonitor->setTabEnabled(1, allowed);
+    if (!allowed) {
+        ShowLogsPage(TTabTransition::None);
+    }
+}
+
+void TfrmMonitorCatraca::ShowMainPage(TTabTransition ATransition) {
+    QWidget *leaving = ui->TabControlMain->ActiveTab();
+    if (leaving != ui->TabItemMain) {
+        DropFocusWithin(leaving);
+        ui->TabControlMain->SetActiveTabWithTransition(ui->TabItemMain, ATransition,
+                                                       TTabTransitionDirection::Reversed);
+    }
+}
+
+void TfrmMonitorCatraca::ShowLogsPage(TTabTransition ATransition) {
+    QWidget *leaving = ui->TabControlMonitor->currentWidget();
+    if (leaving != ui->TabItemLogs) {
+        DropFocusWithin(leaving);
+        // As long as the slides of the main pages.
+        SlideToTab(ui->TabControlMonitor, ui->TabItemLogs, TTabTransitionDirection::Reversed,
+                   ATransition == TTabTransition::Slide ? ui->TabControlMain->TransitionDuration()
+                                                        : 0);
     }
 }
 
@@ -397,24 +459,24 @@ void TfrmMonitorCatraca::PlaceConnectingIndicator() {
 
 void TfrmMonitorCatraca::ShowSuccess(const QString &AMessage) {
     if (FNotification) {
-        FNotification->Success(AMessage, -1, 2);
+        FNotification->Success(AMessage, -1, niSuccess);
     }
 }
 
 void TfrmMonitorCatraca::ShowError(const QString &AMessage) {
     if (FNotification) {
-        FNotification->Error(AMessage, -1, 3);
+        FNotification->Error(AMessage, -1, niError);
     }
 }
 
 void TfrmMonitorCatraca::ShowWarning(const QString &AMessage) {
     if (FNotification) {
-        FNotification->Warning(AMessage, -1, 1);
+        FNotification->Warning(AMessage, -1, niWarning);
     }
 }
 
 void TfrmMonitorCatraca::ShowInformation(const QString &AMessage) {
     if (FNotification) {
-        FNotification->Information(AMessage, -1, 0);
+        FNotification->Information(AMessage, -1, niInformation);
     }
 }

@@ -2,7 +2,9 @@
 
 #include "app/uForm.h"
 #include "link/uTethering.h"
+#include "monitor/uMonitorState.h"
 #include "notifications/FMX.QiraUI.Notifications.h"
+#include "widgets/uPageControl.h"
 
 #include <QPointer>
 #include <QString>
@@ -14,6 +16,17 @@ class TfrmMonitorCatraca;
 }
 class QPropertyAnimation;
 class TListViewItem;
+
+// The pictures of the window's image list `ImageListGeneral`, by index.
+enum TGeneralImage : int {
+    giLogs,
+    giGerenciar,
+    giSignalOnline,
+    giSignalOffline,
+    giSignalOnlineWhite,
+    giSignalOfflineWhite,
+    giMoreVertWhite,
+};
 
 // The monitor window: finds Zelvora managers, pairs with one, shows its live logs, counts and
 // equipment, its settings, and sends its commands. One class; its methods are spread over one
@@ -97,10 +110,9 @@ private:
     void ShowConnectingIndicator();
     void HideConnectingIndicator();
     void WarnNoManagersFound();
-    void SetManagerStatus(bool AOnline);
-    void ResetIndicators();
-    // Sends one request to the connected command profile; false when it was not delivered.
-    bool SendRequest(const QString &ACommand, const QString &APayload);
+    // Sends ARequest to the connected command profile; when it is not delivered, says so and
+    // returns false.
+    bool SendRequest(const TManagerRequest &ARequest);
 
     // Logs and equipment.
     void monitorCommandResourceReceived(QObject *ASender, const TRemoteResource &AResource);
@@ -110,7 +122,7 @@ private:
                                                   const TRemoteResource &AResource);
     void OpenEquipmentPicker(TItemClickEvent AHandler);
     void FillEquipmentList(const QString &AText);
-    void AddEquipmentItem(const QString &AEntry);
+    void AddEquipmentItem(const TEquipmentRow &ARow);
     void ListViewEquipmentsItemClick(QObject *ASender, const TListViewItem &AItem);
     void SelectMonitoredEquipment(QObject *ASender, const TListViewItem &AItem);
     void WarnNoManagedEquipment();
@@ -131,14 +143,30 @@ private:
 
     // Commands.
     void SetupCommands();
-    void SendManagerCommand(const QString &ACommand, const QString &ASuccess);
+    using TEquipmentRequest = TManagerRequest (*)(const QString &AHardwareId);
+    // Sends a command; once delivered, its success banner and back to the log page.
+    void SendCommand(const TManagerRequest &ARequest, const QString &ASuccess);
     void OpenEquipmentCommand(bool ABeep, TItemClickEvent AHandler);
-    void SendEquipmentCommand(const TListViewItem &AItem, bool AOnlineOnly, const QString &ACommand,
-                              const QString &ASuccess);
+    void SendEquipmentCommand(const TListViewItem &AItem, bool AOnlineOnly,
+                              TEquipmentRequest ARequest, const QString &ASuccess);
     void UpdateVisitorCardsOnEquipment(QObject *ASender, const TListViewItem &AItem);
     void ClearVisitorCardsOnEquipment(QObject *ASender, const TListViewItem &AItem);
     void SendBeepAccessGrantedToEquipment(QObject *ASender, const TListViewItem &AItem);
     void SendBeepAccessDeniedToEquipment(QObject *ASender, const TListViewItem &AItem);
+
+    // The controls that show the state follow it.
+    void ConnectState();
+    void ShowManagerStatus();
+    void ShowCounts();
+    void ShowAccessMode();
+    void ShowManagementAllowed();
+    void ShowEquipmentRows();
+    void ShowMonitoredEquipment();
+
+    // Page changes that leave a page: a focus left inside it is dropped rather than handed to
+    // the next control in line.
+    void ShowMainPage(TTabTransition ATransition);
+    void ShowLogsPage(TTabTransition ATransition);
 
     // Banners, each with the default duration and the icon of its kind.
     void ShowSuccess(const QString &AMessage);
@@ -151,6 +179,7 @@ private:
     std::unique_ptr<TImageList> ImageListNotifications;
     std::unique_ptr<TTetheringManager> FMonitorManager;
     std::unique_ptr<TTetheringAppProfile> FMonitorCommand;
+    TMonitorState *FState = nullptr;
     QPointer<TQiraNotification> FNotification;
     QPropertyAnimation *FloatAnimation1 = nullptr;
     QPropertyAnimation *FloatAnimation2 = nullptr;

@@ -2,6 +2,8 @@
 
 class TImageList;
 
-// Appends the four white 24 by 24 banner icons to AImages, in the order banners refer to them:
-// information, warning, success, error (indices 0 to 3 of an empty list).
+// The banner icons by index, once appended to an empty list.
+enum TNotificationImage : int { niInformation, niWarning, niSuccess, niError };
+
+// Appends the four white 24 by 24 banner icons to AImages, in the order of TNotificationImage.
 void AddNotificationIcons(TImageList *AImages);

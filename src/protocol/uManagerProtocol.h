@@ -72,6 +72,10 @@ struct TConfigText {
     QString BiometricsInterval; // milliseconds
     qsizetype FieldCount = 5;   // fields the parsed text actually had
 
+    // The shortest intervals a manager takes while their switch is on.
+    static constexpr int MinReconnectIntervalMs = 10000;
+    static constexpr int MinBiometricsIntervalMs = 60000;
+
     static TConfigText Parse(const QString &AText);
     QString Text() const;
     // A switch field read as an integer: 0 off, 1 on. Any other text (not a number, or a number

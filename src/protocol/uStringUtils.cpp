@@ -88,3 +88,40 @@ QString ListJoin(QChar ADelimiter, const QStringList &AFields) {
     }
     return text;
 }
+
+QString DisplayLine(const QString &AText) {
+    QString line;
+    line.reserve(AText.size());
+    for (qsizetype at = 0; at < AText.size(); ++at) {
+        const char16_t code = AText.at(at).unicode();
+        switch (code) {
+        case u'\r':
+            if (at + 1 < AText.size() && AText.at(at + 1) == u'\n') {
+                ++at;
+            }
+            line += u' ';
+            break;
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case 0x0085: // next line
+        case 0x2028: // line separator
+        case 0x2029: // paragraph separator
+            line += u' ';
+            break;
+        case 0x202A: // left-to-right embedding
+        case 0x202B: // right-to-left embedding
+        case 0x202C: // pop directional formatting
+        case 0x202D: // left-to-right override
+        case 0x202E: // right-to-left override
+        case 0x2066: // left-to-right isolate
+        case 0x2067: // right-to-left isolate
+        case 0x2068: // first strong isolate
+        case 0x2069: // pop directional isolate
+            break;
+        default:
+            line += AText.at(at);
+        }
+    }
+    return line;
+}

@@ -18,3 +18,8 @@ QStringList ListSplit(QChar ADelimiter, const QString &AText);
 // Inverse of ListSplit: a field holding the delimiter or a double quote is quoted with its
 // double quotes doubled. A lone empty field is written as "" so that it survives a split.
 QString ListJoin(QChar ADelimiter, const QStringList &AFields);
+
+// AText as one line that reads in the order it is stored, for showing text that came from a
+// manager: every line break (CR LF counting as one) becomes a space, and the bidirectional
+// embedding, override and isolate controls (U+202A to U+202E, U+2066 to U+2069) are dropped.
+QString DisplayLine(const QString &AText);

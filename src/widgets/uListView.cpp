@@ -133,7 +133,9 @@ void TListView::SetImages(std::function<QIcon(int)> AImages) {
 }
 
 TListViewItem &TListView::AddItem() {
-    return FModel->Add();
+    TListViewItem &item = FModel->Add();
+    item.FIndex = Count() - 1;
+    return item;
 }
 
 void TListView::Clear() {

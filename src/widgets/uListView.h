@@ -15,10 +15,14 @@ public:
     // -1 when the object shows no image.
     int ImageIndex(const QString &AName) const { return FImages.value(AName, -1); }
     void SetImageIndex(const QString &AName, int AIndex) { FImages.insert(AName, AIndex); }
+    // The row's position in its list, from 0.
+    int Index() const { return FIndex; }
 
 private:
+    friend class TListView;
     QHash<QString, QString> FTexts;
     QHash<QString, int> FImages;
+    int FIndex = -1;
 };
 
 // Where and how one named object of a row is drawn. Left and Top are offsets from the row's

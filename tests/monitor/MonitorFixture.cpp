@@ -19,15 +19,14 @@ TFakeManager::TFakeManager(const QString &AManagerText)
           QString(ManagerResources::EquipmentCounts)}) {
         FProfile.AddResource(name, rkShared);
     }
+    FProfile.Resource(ManagerResources::LogList)->SetReplayOnConnect(false);
     FProfile.OnResourceReceived = [this](QObject *, const TRemoteResource &AResource) {
         Received << AResource.Hint + u' ' + AResource.AsString();
         const QString reply = TRequestPayload::ReplyOf(AResource.Hint);
         if (reply.isEmpty() || !Replies.contains(AResource.Hint)) {
             return;
         }
-        for (const TTetheringProfileInfo &monitor : FProfile.ConnectedRemoteProfiles()) {
-            FProfile.SendString(monitor, reply, Replies.value(AResource.Hint));
-        }
+        FProfile.SendString(AResource.Sender, reply, Replies.value(AResource.Hint));
     };
     FManager.SetEnabled(true);
     FProfile.SetEnabled(true);
@@ -122,7 +121,7 @@ void TMonitorFixture::PickManager(const QString &ADisplayName) {
 void TMonitorFixture::Connect(const QString &AKey, const QString &ADisplayName) {
     Open(AKey);
     PickManager(ADisplayName);
-    QTRY_COMPARE_WITH_TIMEOUT(StatusImage(), 4, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(StatusImage(), giSignalOnlineWhite, 10000);
     auto *mode = Find<QLabel>("lblModoAcesso");
     QTRY_VERIFY_WITH_TIMEOUT(mode->text() != QLatin1String("Sem acesso") ||
                                  HasBanner("Chave de acesso sem permissões nesse servidor"),
@@ -187,4 +186,10 @@ void TMonitorFixture::OpenTab(int AIndex) const {
 
 int TMonitorFixture::StatusImage() const {
     return Find<TGlyph>("GlyphGerenteStatus")->ImageIndex();
+}
+
+bool TMonitorFixture::MonitorPagesSliding() const {
+    const QWidget *pages = Find<QWidget>("TabItemLogs")->parentWidget();
+    const auto *cover = pages->findChild<QWidget *>(QStringLiteral("TabSlideCover"));
+    return cover != nullptr && cover->isVisible();
 }

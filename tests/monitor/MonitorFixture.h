@@ -2,6 +2,7 @@
 
 #include "access/uDMAccessConfig.h"
 #include "common/uMonitorSettings.h"
+#include "link/uLinkFaultSeam.h"
 #include "monitor/uLogMemo.h"
 #include "monitor/uMonitorCatraca.h"
 #include "notifications/uImageList.h"
@@ -24,6 +25,7 @@ public:
     QHash<QString, QString> Replies; // command name -> reply value
     QStringList Received;            // "command payload", in order
     void Publish(const QString &AResource, const QString &AValue);
+    void SetFaults(const TLinkFaults &AFaults) { TLinkFaultSeam::SetFaults(FManager, AFaults); }
 
 private:
     TTetheringManager FManager;
@@ -77,6 +79,8 @@ public:
     }
     QWidget *ActiveMainTab() const { return Find<TPageControl>("TabControlMain")->ActiveTab(); }
     int StatusImage() const;
+    // A slide of the log and "Gerenciar" pages is under way.
+    bool MonitorPagesSliding() const;
 
     TfrmMonitorCatraca *Window = nullptr;
     std::shared_ptr<TRecordingDialogService> Dialogs;

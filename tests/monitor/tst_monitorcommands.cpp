@@ -4,6 +4,7 @@
 #include "widgets/uNumberBox.h"
 #include "widgets/uSwitch.h"
 
+#include <QLayout>
 #include <QScrollArea>
 
 // The "Gerenciar" page: the settings card and the seven commands, checked by what the simulator
@@ -20,11 +21,15 @@ private Q_SLOTS:
     void numberBoxes();
     void commands_data();
     void commands();
+    void commandSlidesBackToTheLog();
     void beepPickersLeaveOutTheAllEquipmentRow();
+    // Tests with a window of their own.
+    void freshCardLayout();
     void publishedSettings_data();
     void publishedSettings();
     void withoutEquipment();
     void failedSendsAreReported();
+    void failedBeepListLeavesTheAllEquipmentRowIn();
     void notConnected();
 
 private:
@@ -127,17 +132,25 @@ void TestMonitorCommands::settingsValidation() {
     SetSwitch(FFixture->Find<TSwitch>("SwitchBiometriasAuto"), biometrics);
     Type(FFixture->Find<TNumberBox>("nbTempoReconectarOffline"), reconnectInterval);
     Type(FFixture->Find<TNumberBox>("nbTempoSincronizarBiometrias"), biometricsInterval);
-    FFixture->Dialogs->Messages.clear();
     const qsizetype before = ReceivedCount();
-    const int banners = FFixture->Banners().count(banner);
+    // Exactly the expected banner is added: when both rules break, only the first one speaks.
+    const QStringList outcomes{QStringLiteral("Tempo de checagem offline mínimo é 10000 ms"),
+                               QStringLiteral("Tempo de integração biometrias mínimo é 60000 ms"),
+                               QStringLiteral("Configurações enviadas")};
+    QVERIFY(outcomes.contains(banner));
+    QList<int> counts;
+    for (const QString &outcome : outcomes) {
+        counts << FFixture->Banners().count(outcome);
+    }
 
     FFixture->Click("txtEnviarConfiguracoes");
-    QCOMPARE(FFixture->Banners().count(banner), banners + 1);
+    for (qsizetype i = 0; i < outcomes.size(); ++i) {
+        QCOMPARE(FFixture->Banners().count(outcomes.at(i)),
+                 counts.at(i) + (outcomes.at(i) == banner ? 1 : 0));
+    }
     if (payload.isEmpty()) {
         QTest::qWait(100);
         QCOMPARE(ReceivedCount(), before);
-        QVERIFY(!FFixture->HasBanner("Tempo de integração biometrias mínimo é 60000 ms") ||
-                banner != QLatin1String("Tempo de checagem offline mínimo é 10000 ms"));
     } else {
         QTRY_COMPARE(LastReceived(), QStringLiteral("SetConfigEquipmentManager ") + payload);
     }
@@ -239,6 +252,13 @@ void TestMonitorCommands::commands() {
     }
     QCOMPARE(FFixture->Banners().count(banner), banners + 1);
     QTRY_COMPARE(FFixture->ActiveMainTab(), FFixture->MainPage());
+    // A focus on a page left behind (the "Gerenciar" page, the picker's list) is not handed on
+    // to the log page or the tabs, where it would leave a focus frame.
+    QTRY_VERIFY(!FFixture->Find<TPageControl>("TabControlMain")->IsTransitioning());
+    const QWidget *focus = FFixture->Window->focusWidget();
+    QVERIFY2(focus == nullptr || !FFixture->MainPage()->isAncestorOf(focus) ||
+                 FFixture->Find<QWidget>("TabItemGerenciarCatracas")->isAncestorOf(focus),
+             qPrintable(focus != nullptr ? focus->objectName() : QString()));
     if (received.isEmpty()) {
         QCOMPARE(ReceivedCount(), before + 1); // the list request only
         QCOMPARE(FFixture->ActiveMonitorTab(), FFixture->Find<QWidget>("TabItemGerenciarCatracas"));
@@ -246,6 +266,18 @@ void TestMonitorCommands::commands() {
         QTRY_COMPARE(LastReceived(), received);
         QTRY_COMPARE(FFixture->ActiveMonitorTab(), FFixture->Find<QWidget>("TabItemLogs"));
     }
+}
+
+void TestMonitorCommands::commandSlidesBackToTheLog() {
+    auto *pages = FFixture->Find<TPageControl>("TabControlMain");
+    OpenManagePage();
+    pages->SetTransitionDuration(3000); // the log page's slide lasts as long
+    FFixture->Click("rectAtualizarEquipamentos");
+    pages->SetTransitionDuration(250);
+    QCOMPARE(FFixture->ActiveMonitorTab(), FFixture->Find<QWidget>("TabItemLogs"));
+    QVERIFY(FFixture->MonitorPagesSliding());
+    QTRY_VERIFY_WITH_TIMEOUT(!FFixture->MonitorPagesSliding(), 5000);
+    QVERIFY(FFixture->HasBanner("Atualização de equipamentos requisitado"));
 }
 
 void TestMonitorCommands::beepPickersLeaveOutTheAllEquipmentRow() {
@@ -263,6 +295,39 @@ void TestMonitorCommands::beepPickersLeaveOutTheAllEquipmentRow() {
         FFixture->Click("imgVoltarMainInformar");
         QTRY_COMPARE(pages->ActiveTab(), FFixture->MainPage());
     }
+}
+
+void TestMonitorCommands::freshCardLayout() {
+    TMonitorFixture fixture;
+    TFakeManager manager(QStringLiteral("Gerente Falso;3;SQLite;teste"));
+    manager.Replies.insert(ManagerCommands::GetAccessKeyPermissions, QStringLiteral("ADMIN"));
+    fixture.Connect(AdminKey, QStringLiteral("Gerente Falso"));
+    fixture.OpenTab(1); // asks for the settings, left unanswered: the card stays as it started
+    QTRY_COMPARE(fixture.ActiveMonitorTab(), fixture.Find<QWidget>("TabItemGerenciarCatracas"));
+
+    // Both interval rows show, though the biometrics switch starts off.
+    QVERIFY(!fixture.Find<TSwitch>("SwitchBiometriasAuto")->isChecked());
+    for (const char *group : {"GridPanelLayout1", "GridPanelLayout3"}) {
+        QTRY_COMPARE(fixture.Find<QWidget>(group)->height(), 72);
+    }
+    for (const char *row : {"GridPanelLayout1Row2", "GridPanelLayout3Row2"}) {
+        QCOMPARE(fixture.Find<QWidget>(row)->height(), 36);
+    }
+    // Each label has the left 62 % of its row, room enough for the shorter ones on one line.
+    for (const char *name : {"lblSwitchReconectarOfflineAuto", "lblnbTempoReconectarOffline",
+                             "lblSwitchGerarLogArquivos", "lblSwitchBiometriasAuto",
+                             "lblnbTempoSincronizarBiometrias"}) {
+        const auto *label = fixture.Find<QLabel>(name);
+        const QWidget *row = label->parentWidget();
+        const int share = (row->width() - row->layout()->spacing()) * 62 / 100;
+        QVERIFY2(
+            qAbs(label->width() - share) <= 1,
+            qPrintable(
+                QStringLiteral("%1: %2 of %3").arg(name).arg(label->width()).arg(row->width())));
+        QCOMPARE(label->x(), 0);
+    }
+    const auto *logs = fixture.Find<QLabel>("lblSwitchGerarLogArquivos");
+    QVERIFY(logs->fontMetrics().horizontalAdvance(logs->text()) <= logs->width());
 }
 
 void TestMonitorCommands::publishedSettings_data() {
@@ -336,23 +401,95 @@ void TestMonitorCommands::withoutEquipment() {
 }
 
 void TestMonitorCommands::failedSendsAreReported() {
-    qputenv("MONITOR_SEND_TIMEOUT_MS", "300");
+    const TEnvironment timeout("MONITOR_SEND_TIMEOUT_MS", "300");
     TMonitorFixture fixture;
     TSimOptions options = TMonitorFixture::DefaultOptions();
     options.Faults.DropAcks = true;
-    fixture.StartSimulator(options);
+    TManagerSimulator *simulator = fixture.StartSimulator(options);
+    const auto failures = [&fixture] {
+        return fixture.Banners().count(QStringLiteral("Falha de comunicação"));
+    };
     fixture.Open(AdminKey);
     fixture.PickManager(QStringLiteral("Zelvora Simulador"));
     // The permissions request already goes unacknowledged.
-    QTRY_VERIFY_WITH_TIMEOUT(fixture.HasBanner("Falha de comunicação"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(failures(), 1, 10000);
+    QTRY_COMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), QStringLiteral("2 online"));
+
     // Opening the page asks for the settings, and that fails too; the page stays.
     fixture.OpenTab(1);
-    QCOMPARE(fixture.Banners().count("Falha de comunicação"), 2);
+    QTRY_COMPARE(failures(), 2);
     QCOMPARE(fixture.ActiveMonitorTab(), fixture.Find<QWidget>("TabItemGerenciarCatracas"));
+    fixture.Click("txtEnviarConfiguracoes");
+    QTRY_COMPARE(failures(), 3);
     fixture.Click("rectAtualizarEquipamentos");
-    QCOMPARE(fixture.Banners().count("Falha de comunicação"), 3);
-    QVERIFY(!fixture.HasBanner("Atualização de equipamentos requisitado"));
-    qunsetenv("MONITOR_SEND_TIMEOUT_MS");
+    QTRY_COMPARE(failures(), 4);
+    QCOMPARE(fixture.ActiveMonitorTab(), fixture.Find<QWidget>("TabItemGerenciarCatracas"));
+
+    // The list request of an equipment command fails: back to the main page at once.
+    auto *list = fixture.Find<TListView>("ListViewEquipments");
+    fixture.Click("rectAtualizarCrachasVisitantes");
+    QTRY_COMPARE(failures(), 5);
+    QCOMPARE(fixture.ActiveMainTab(), fixture.MainPage());
+    // The manager still answers it.
+    QTRY_COMPARE(list->Count(), 4);
+
+    // The visitor-card command, run on a row of that list, fails as well.
+    fixture.Find<TPageControl>("TabControlMain")
+        ->SetActiveTab(fixture.Find<QWidget>("TabItemSelecionarCatraca"));
+    TMonitorFixture::ClickRow(list, fixture.RowOf(list, "txtNome", "Catraca Norte"));
+    QTRY_COMPARE(failures(), 6);
+    QTRY_COMPARE(TMonitorFixture::Received(simulator).last(),
+                 QStringLiteral("UpdateVisitorCards MESSAGE#11"));
+    // Each failure was a request that went out.
+    QStringList commands;
+    for (const TSimJournalEntry &entry : simulator->Journal()) {
+        commands << entry.Command;
+    }
+    QCOMPARE(
+        commands,
+        (QStringList{ManagerCommands::GetAccessKeyPermissions,
+                     ManagerCommands::GetEquipmentManagerConfig,
+                     ManagerCommands::SetConfigEquipmentManager, ManagerCommands::UpdateEquipments,
+                     ManagerCommands::GetEquipmentsList, ManagerCommands::UpdateVisitorCards}));
+    QTRY_COMPARE(fixture.ActiveMainTab(), fixture.MainPage());
+    QCOMPARE(fixture.ActiveMonitorTab(), fixture.Find<QWidget>("TabItemGerenciarCatracas"));
+    for (const char *success : {"Configurações enviadas", "Atualização de equipamentos requisitado",
+                                "Atualização de crachás de visitantes requisitado"}) {
+        QVERIFY2(!fixture.HasBanner(QString::fromUtf8(success)), success);
+    }
+}
+
+void TestMonitorCommands::failedBeepListLeavesTheAllEquipmentRowIn() {
+    const TEnvironment timeout("MONITOR_SEND_TIMEOUT_MS", "300");
+    TMonitorFixture fixture;
+    TFakeManager manager(QStringLiteral("Gerente Falso;3;SQLite;teste"));
+    manager.Replies.insert(ManagerCommands::GetAccessKeyPermissions, QStringLiteral("ADMIN"));
+    fixture.Connect(AdminKey, QStringLiteral("Gerente Falso"));
+    manager.Publish(ManagerResources::EquipmentCounts, QStringLiteral("1;0"));
+    QTRY_COMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), QStringLiteral("1 online"));
+    fixture.OpenTab(1); // asks for the settings, left unanswered
+    QTRY_COMPARE(manager.Received.size(), 2);
+
+    // The beep's list request goes unacknowledged and unanswered.
+    TLinkFaults faults;
+    faults.DropAcks = true;
+    manager.SetFaults(faults);
+    fixture.Click("rectBeepNegado");
+    QTRY_VERIFY(fixture.HasBanner("Falha de comunicação"));
+    QCOMPARE(fixture.ActiveMainTab(), fixture.MainPage());
+    QTRY_COMPARE(manager.Received.size(), 3);
+    QCOMPARE(manager.Received.last(), QStringLiteral("GetEquipmentsList PROFILEID#%1")
+                                          .arg(fixture.Window->monitorCommand()->Identifier()));
+
+    // The next list, for the log filter, has its all-equipment row.
+    manager.SetFaults({});
+    manager.Replies.insert(ManagerCommands::GetEquipmentsList,
+                           QStringLiteral("7^Catraca^10.0.0.7:3000^1^Catraca^Entrada"));
+    fixture.OpenTab(0);
+    fixture.Click("RectSelecionarEquipamento");
+    auto *list = fixture.Find<TListView>("ListViewEquipments");
+    QTRY_COMPARE(list->Count(), 2);
+    QCOMPARE(list->Item(0).Text("txtNome"), QStringLiteral("Todos os equipamentos"));
 }
 
 void TestMonitorCommands::notConnected() {

@@ -59,7 +59,7 @@ void TestMonitorConnection::discoveryListsOnlyZelvoraManagers() {
     QCOMPARE(item.Text("txtQtdEquipamentosGerenciados"),
              QStringLiteral("Gerenciando 2 equipamento(s)"));
     QCOMPARE(item.Text("txtDatabaseInfo"), QStringLiteral("Banco SQLite - acesso-b"));
-    QCOMPARE(item.ImageIndex("imgStatus"), 2);
+    QCOMPARE(item.ImageIndex("imgStatus"), giSignalOnline);
     QVERIFY(fixture.Banners().isEmpty());
 }
 
@@ -73,7 +73,7 @@ void TestMonitorConnection::noZelvoraManagerWarns() {
                              10000);
     QCOMPARE(fixture.ActiveMainTab(), fixture.MainPage());
     QVERIFY(!fixture.Find<QWidget>("LayoutAniIndicatorConectar")->isVisible());
-    QCOMPARE(fixture.StatusImage(), 5);
+    QCOMPARE(fixture.StatusImage(), giSignalOfflineWhite);
 }
 
 void TestMonitorConnection::shortAdvertisementLeavesEmptyPlaces() {
@@ -99,6 +99,8 @@ void TestMonitorConnection::pairingAsksForThePermissionsOfTheKey() {
     QVERIFY(fixture.HasBanner("Gerente de catracas pareado com sucesso"));
     QCOMPARE(fixture.Find<QWidget>("layoutGerenteStatus")->toolTip(),
              QStringLiteral("Gerente online"));
+    QCOMPARE(fixture.Find<QWidget>("layoutGerenteStatus")->cursor().shape(),
+             Qt::PointingHandCursor);
     QCOMPARE(fixture.ActiveMainTab(), fixture.MainPage());
     QCOMPARE(manager.Received,
              QStringList{QStringLiteral("GetAccessKeyPermissions PROFILEID_MESSAGE#%1#%2")
@@ -170,11 +172,11 @@ void TestMonitorConnection::noneDisconnectsHalfASecondLater() {
     QTRY_VERIFY(fixture.HasBanner("Chave de acesso sem permissões nesse servidor"));
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(fixture.StatusImage(), 4);
+    QCOMPARE(fixture.StatusImage(), giSignalOnlineWhite);
     QVERIFY(!fixture.HasBanner("Você foi desconectado"));
     QTRY_VERIFY(fixture.HasBanner("Você foi desconectado"));
     QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(fixture.StatusImage(), 5);
+    QCOMPARE(fixture.StatusImage(), giSignalOfflineWhite);
     QVERIFY(fixture.Window->monitorCommand()->ConnectedProfiles().isEmpty());
     QVERIFY(fixture.Window->monitorManager()->PairedManagers().isEmpty());
     QTRY_VERIFY(simulator->CommandProfile()->ConnectedRemoteProfiles().isEmpty());
@@ -209,12 +211,17 @@ void TestMonitorConnection::shutdownOfOtherManagersChangesNothing() {
 
     other->Stop();
     QTest::qWait(500);
-    QCOMPARE(fixture.StatusImage(), 4);
+    QCOMPARE(fixture.StatusImage(), giSignalOnlineWhite);
     QVERIFY(!fixture.HasBanner("Servidor remoto foi desconectado"));
 
+    fixture.Find<TPageControl>("TabControlMain")->SetTransitionDuration(3000);
     chosen->Stop();
     QTRY_VERIFY_WITH_TIMEOUT(fixture.HasBanner("Servidor remoto foi desconectado"), 5000);
-    QCOMPARE(fixture.StatusImage(), 5);
+    // Back to the log page with a slide.
+    QCOMPARE(fixture.ActiveMonitorTab(), fixture.Find<QWidget>("TabItemLogs"));
+    QVERIFY(fixture.MonitorPagesSliding());
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.MonitorPagesSliding(), 5000);
+    QCOMPARE(fixture.StatusImage(), giSignalOfflineWhite);
     QCOMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), QStringLiteral("0 online"));
     QCOMPARE(fixture.Find<QLabel>("lblQtdeOffline")->text(), QStringLiteral("0 offline"));
     QCOMPARE(fixture.Find<QLabel>("lblModoAcesso")->text(), QStringLiteral("Sem acesso"));
@@ -230,18 +237,18 @@ void TestMonitorConnection::statusGlyphReconnectsOnlyWhenOffline() {
     fixture.Click("layoutGerenteStatus");
     QVERIFY(!busy->isVisible());
     QTest::qWait(300);
-    QCOMPARE(fixture.StatusImage(), 4);
+    QCOMPARE(fixture.StatusImage(), giSignalOnlineWhite);
     QCOMPARE(simulator->Journal().size(), 1);
 
     fixture.Window->DisconnectFromManager();
-    QCOMPARE(fixture.StatusImage(), 5);
+    QCOMPARE(fixture.StatusImage(), giSignalOfflineWhite);
     fixture.Click("layoutGerenteStatus");
     QVERIFY(busy->isVisible());
     QVERIFY(fixture.Find<TAniIndicator>("AniIndicator1")->isVisible());
     fixture.WaitForPicker();
     QVERIFY(!busy->isVisible());
     fixture.PickManager(QStringLiteral("Zelvora Simulador"));
-    QTRY_COMPARE(fixture.StatusImage(), 4);
+    QTRY_COMPARE(fixture.StatusImage(), giSignalOnlineWhite);
     QTRY_COMPARE(simulator->Journal().size(), 2);
 }
 
@@ -260,7 +267,7 @@ void TestMonitorConnection::rediscoveryWhileOnlineTearsDown() {
     fixture.ClickOnScreen("txtTrocarServidorGerente");
     QVERIFY(!popup->IsOpen());
     QCOMPARE(memo->LineCount(), 0);
-    QCOMPARE(fixture.StatusImage(), 5);
+    QCOMPARE(fixture.StatusImage(), giSignalOfflineWhite);
     QCOMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), QStringLiteral("0 online"));
     QCOMPARE(fixture.Find<QLabel>("lblModoAcesso")->text(), QStringLiteral("Sem acesso"));
     QVERIFY(fixture.Window->monitorManager()->PairedManagers().isEmpty());

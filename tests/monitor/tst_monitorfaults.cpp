@@ -65,7 +65,7 @@ void TestMonitorFaults::managerGoneMidStream() {
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(fixture.HasBanner("Servidor remoto foi desconectado"), 5000);
     qInfo("offline shown after %lld ms", clock.elapsed());
-    QCOMPARE(fixture.StatusImage(), 5);
+    QCOMPARE(fixture.StatusImage(), giSignalOfflineWhite);
     QVERIFY(memo->LineCount() > 20);
 
     // The window answers at once: the options popup opens and closes.
@@ -83,7 +83,7 @@ void TestMonitorFaults::managerGoneMidStream() {
     fixture.Click("layoutGerenteStatus");
     fixture.WaitForPicker();
     fixture.PickManager(QStringLiteral("Gerente Filho"));
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.StatusImage(), 4, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.StatusImage(), giSignalOnlineWhite, 10000);
     QTRY_VERIFY(fixture.Find<QLabel>("lblModoAcesso")->text() == QLatin1String("Administrador"));
 }
 

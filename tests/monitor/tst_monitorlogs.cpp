@@ -19,6 +19,7 @@ private Q_SLOTS:
     void emptyEquipmentListClosesThePicker();
     void rowClickWithoutPendingHandlerDoesNothing();
     void pickerNeedsConnection();
+    void managerTextShowsOnOneLineAsStored();
     void newLinesRedrawNoEffect();
 };
 
@@ -63,8 +64,8 @@ void TestMonitorLogs::equipmentPickerRows() {
     QCOMPARE(south.Text("txtIpPorta"), QStringLiteral("192.0.2.12:3000"));
     QCOMPARE(south.Text("txtTipo"), QStringLiteral("Catraca"));
     QCOMPARE(south.Text("txtSentido"), QStringLiteral("Saída"));
-    QCOMPARE(south.ImageIndex("imgStatus"), 3);
-    QCOMPARE(list->Item(1).ImageIndex("imgStatus"), 2);
+    QCOMPARE(south.ImageIndex("imgStatus"), giSignalOffline);
+    QCOMPARE(list->Item(1).ImageIndex("imgStatus"), giSignalOnline);
     QCOMPARE(TMonitorFixture::Received(simulator).last(),
              QStringLiteral("GetEquipmentsList PROFILEID#%1")
                  .arg(fixture.Window->monitorCommand()->Identifier()));
@@ -242,6 +243,51 @@ void TestMonitorLogs::pickerNeedsConnection() {
     fixture.Click("RectSelecionarEquipamento");
     QVERIFY(fixture.HasBanner("Não conectado ao servidor"));
     QCOMPARE(fixture.ActiveMainTab(), fixture.MainPage());
+}
+
+void TestMonitorLogs::managerTextShowsOnOneLineAsStored() {
+    TMonitorFixture fixture;
+    // Names a right-to-left override would show reversed, or a line break spread over two rows.
+    TFakeManager manager(u"Gerente \u202EetsoP\nB;2\r\n;SQL\u2066ite;t\u2029este"_qs);
+    manager.Replies.insert(ManagerCommands::GetAccessKeyPermissions, QStringLiteral("LOG"));
+    const QString reversed = u"Catraca \u202EetroN"_qs;
+    const QString broken = u"Catraca\nSul"_qs;
+    manager.Replies.insert(
+        ManagerCommands::GetEquipmentsList,
+        TEquipmentList::Text(
+            {{"1", reversed, u"10.0.0.1:1\u2028x"_qs, "1", "Cat\nraca", "Ent\rrada"},
+             {"2\n", broken, "10.0.0.2:1", "0", "Catraca", "Sa\u202Bída"}}));
+    fixture.Open(LogKey);
+    const TListViewItem &managerRow = fixture.Find<TListView>("ListViewManagers")->Item(0);
+    QCOMPARE(managerRow.Text("txtManagerText"), u"Gerente etsoP B"_qs);
+    QCOMPARE(managerRow.Text("txtQtdEquipamentosGerenciados"), u"Gerenciando 2  equipamento(s)"_qs);
+    QCOMPARE(managerRow.Text("txtDatabaseInfo"), u"Banco SQLite - t este"_qs);
+    fixture.PickManager(u"Gerente etsoP B"_qs);
+    QTRY_COMPARE(fixture.Find<QLabel>("lblModoAcesso")->text(), QStringLiteral("Somente logs"));
+
+    manager.Publish(ManagerResources::EquipmentCounts, u"1\n;\u202E1"_qs);
+    QTRY_COMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), u"1  online"_qs);
+    QCOMPARE(fixture.Find<QLabel>("lblQtdeOffline")->text(), u"1 offline"_qs);
+    OpenPicker(fixture, 3);
+    auto *list = fixture.Find<TListView>("ListViewEquipments");
+    const TListViewItem &north = list->Item(1);
+    QCOMPARE(north.Text("txtNome"), u"Catraca etroN"_qs);
+    QCOMPARE(north.Text("txtIpPorta"), u"10.0.0.1:1 x"_qs);
+    QCOMPARE(north.Text("txtTipo"), u"Cat raca"_qs);
+    QCOMPARE(north.Text("txtSentido"), u"Ent rada"_qs);
+    const TListViewItem &south = list->Item(2);
+    QCOMPARE(south.Text("txtNome"), u"Catraca Sul"_qs);
+    QCOMPARE(south.Text("txtSentido"), u"Saída"_qs);
+    QCOMPARE(south.Text("txtHardwareId"), u"2\n"_qs); // not shown, kept as sent
+
+    // The label shows the name on one line; the filter still goes by the name as sent.
+    PickEquipment(fixture, u"Catraca Sul"_qs);
+    QCOMPARE(fixture.Find<QLabel>("lblEquipamento")->text(), u"Catraca Sul"_qs);
+    manager.Publish(ManagerResources::LogList, u"Catraca Sul;look-alike"_qs);
+    manager.Publish(ManagerResources::LogList, broken + u";linha\nquebrada \u202Eoãn"_qs);
+    auto *memo = fixture.Find<TLogMemo>("Memo1");
+    QTRY_COMPARE(memo->LineCount(), 1);
+    QCOMPARE(memo->Lines(), QStringList{u"linha quebrada oãn"_qs});
 }
 
 void TestMonitorLogs::newLinesRedrawNoEffect() {

@@ -19,59 +19,83 @@ private Q_SLOTS:
         QTest::addColumn<TManagerRequest>("request");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("payload");
-        QTest::newRow("permissions") << TManagerRequest::GetAccessKeyPermissions(ProfileId, "K-1")
-                                     << "GetAccessKeyPermissions"
-                                     << "PROFILEID_MESSAGE#" + ProfileId + "#K-1";
+        // What the receiving side reads back out of the payload.
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("message");
+        const int message = int(TPayloadKind::pkMessage);
+        const int profile = int(TPayloadKind::pkProfile);
+        const int profileMessage = int(TPayloadKind::pkProfileMessage);
+        QTest::newRow("permissions")
+            << TManagerRequest::GetAccessKeyPermissions(ProfileId, "K-1")
+            << "GetAccessKeyPermissions"
+            << "PROFILEID_MESSAGE#" + ProfileId + "#K-1" << profileMessage << ProfileId << "K-1";
         QTest::newRow("permissions, key with #")
             << TManagerRequest::GetAccessKeyPermissions(ProfileId, "a#b#")
             << "GetAccessKeyPermissions"
-            << "PROFILEID_MESSAGE#" + ProfileId + "#a#b#";
+            << "PROFILEID_MESSAGE#" + ProfileId + "#a#b#" << profileMessage << ProfileId << "a#b#";
+        QTest::newRow("permissions, empty key")
+            << TManagerRequest::GetAccessKeyPermissions(ProfileId, "") << "GetAccessKeyPermissions"
+            << "PROFILEID_MESSAGE#" + ProfileId + "#" << profileMessage << ProfileId << "";
         QTest::newRow("equipment list")
             << TManagerRequest::GetEquipmentsList(ProfileId) << "GetEquipmentsList"
-            << "PROFILEID#" + ProfileId;
+            << "PROFILEID#" + ProfileId << profile << ProfileId << "";
         QTest::newRow("get config")
             << TManagerRequest::GetEquipmentManagerConfig(ProfileId) << "GetEquipmentManagerConfig"
-            << "PROFILEID#" + ProfileId;
+            << "PROFILEID#" + ProfileId << profile << ProfileId << "";
         QTest::newRow("set config, fresh window")
             << TManagerRequest::SetConfigEquipmentManager(FreshWindowConfig())
             << "SetConfigEquipmentManager"
-            << "MESSAGE#1;1;60000;0;120000";
+            << "MESSAGE#1;1;60000;0;120000" << message << ""
+            << "1;1;60000;0;120000";
         QTest::newRow("update equipments")
             << TManagerRequest::UpdateEquipments() << "UpdateEquipments"
-            << "MESSAGE#";
+            << "MESSAGE#" << message << ""
+            << "";
         QTest::newRow("update biometrics")
             << TManagerRequest::UpdateBiometrics() << "UpdateBiometrics"
-            << "MESSAGE#";
+            << "MESSAGE#" << message << ""
+            << "";
         QTest::newRow("clear biometrics") << TManagerRequest::ClearBiometrics() << "ClearBiometrics"
-                                          << "MESSAGE#";
+                                          << "MESSAGE#" << message << ""
+                                          << "";
         QTest::newRow("update cards, all")
             << TManagerRequest::UpdateVisitorCards("-1") << "UpdateVisitorCards"
-            << "MESSAGE#-1";
+            << "MESSAGE#-1" << message << ""
+            << "-1";
         QTest::newRow("clear cards")
             << TManagerRequest::ClearVisitorCards("12") << "ClearVisitorCards"
-            << "MESSAGE#12";
+            << "MESSAGE#12" << message << ""
+            << "12";
         QTest::newRow("beep granted")
             << TManagerRequest::SendBeepAccessGranted("3") << "SendBeepAccessGranted"
-            << "MESSAGE#3";
+            << "MESSAGE#3" << message << ""
+            << "3";
         QTest::newRow("beep denied")
             << TManagerRequest::SendBeepAccessDenied("4") << "SendBeepAccessDenied"
-            << "MESSAGE#4";
+            << "MESSAGE#4" << message << ""
+            << "4";
     }
     void requests() {
         QFETCH(TManagerRequest, request);
         QFETCH(QString, command);
         QFETCH(QString, payload);
+        QFETCH(int, kind);
+        QFETCH(QString, profile);
+        QFETCH(QString, message);
         QCOMPARE(request.Command, command);
         QCOMPARE(request.Payload, payload);
         QCOMPARE(request.Stream(), payload.toUtf8());
 
-        // The receiving side reads back what was sent.
-        const std::optional<TPayloadKind> kind = TRequestPayload::KindOf(command);
-        QVERIFY(kind.has_value());
-        const std::optional<TRequestPayload> parsed = TRequestPayload::Parse(*kind, payload);
+        // The receiving side reads back every field that was sent.
+        const std::optional<TPayloadKind> expected = TRequestPayload::KindOf(command);
+        QVERIFY(expected.has_value());
+        QCOMPARE(int(*expected), kind);
+        const std::optional<TRequestPayload> parsed = TRequestPayload::Parse(*expected, payload);
         QVERIFY(parsed.has_value());
-        const QString expectedProfile = *kind == TPayloadKind::pkMessage ? QString() : ProfileId;
-        QCOMPARE(parsed->ProfileId, expectedProfile);
+        QCOMPARE(int(parsed->Kind), kind);
+        QCOMPARE(parsed->ProfileId, profile);
+        QCOMPARE(parsed->Message, message);
     }
 
     void payloadParsing_data() {

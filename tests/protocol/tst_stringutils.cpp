@@ -70,11 +70,16 @@ private Q_SLOTS:
     }
 
     void getTokenNeverReadsPastTheText() {
-        // A view into a larger buffer: the token must stop at the view's end.
+        // A text over the first four characters of a larger buffer, with no terminator of its
+        // own: reading on past its end would find "d;ef".
         const QString buffer = QStringLiteral("a;bcd;ef");
-        const QString text = buffer.left(4); // "a;bc"
+        const QString text = QString::fromRawData(buffer.constData(), 4); // "a;bc"
+        QCOMPARE(text.constData(), buffer.constData());
         QCOMPARE(GetToken(u';', text, 2), QStringLiteral("bc"));
         QCOMPARE(GetToken(u';', text, 3), QString());
+        // Ending on the delimiter, the last field is still the text's own.
+        const QString trailing = QString::fromRawData(buffer.constData(), 6); // "a;bcd;"
+        QCOMPARE(GetToken(u';', trailing, 3), QString());
     }
 
     void listSplit_data() {
@@ -145,6 +150,52 @@ private Q_SLOTS:
         QCOMPARE(ListJoin(u';', fields), text);
         // Whatever is joined splits back unchanged.
         QCOMPARE(ListSplit(u';', text), fields);
+    }
+
+    void displayLine_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("plain") << "Catraca Norte"
+                               << "Catraca Norte";
+        QTest::newRow("markup stays text") << "<b>x</b><img src=a>"
+                                           << "<b>x</b><img src=a>";
+        QTest::newRow("right-to-left letters stay")
+            << QStringLiteral("Portão \u05E9\u05DC\u05D5\u05DD")
+            << QStringLiteral("Portão \u05E9\u05DC\u05D5\u05DD");
+        QTest::newRow("outside the BMP stays")
+            << QStringLiteral("A \U0001F6AA B") << QStringLiteral("A \U0001F6AA B");
+        QTest::newRow("override reads as stored")
+            << QStringLiteral("Catraca \u202EetroN") << QStringLiteral("Catraca etroN");
+        for (const char16_t control : {u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E',
+                                       u'\u2066', u'\u2067', u'\u2068', u'\u2069'}) {
+            QTest::addRow("U+%04X dropped", unsigned(control))
+                << u"a"_qs + QChar(control) + u"b"_qs << "ab";
+        }
+        QTest::newRow("marks that only lean stay")
+            << QStringLiteral("a\u200Eb\u200Fc") << QStringLiteral("a\u200Eb\u200Fc");
+        QTest::newRow("LF") << "Catraca\nNorte"
+                            << "Catraca Norte";
+        QTest::newRow("CR LF is one break") << "Catraca\r\nNorte"
+                                            << "Catraca Norte";
+        QTest::newRow("CR") << "a\rb"
+                            << "a b";
+        QTest::newRow("LF CR is two breaks") << "a\n\rb"
+                                             << "a  b";
+        QTest::newRow("vertical tab, form feed") << "a\vb\fc"
+                                                 << "a b c";
+        QTest::newRow("Unicode breaks")
+            << QStringLiteral("a\u0085b\u2028c\u2029d") << QStringLiteral("a b c d");
+        QTest::newRow("break at both ends") << "\nx\r\n"
+                                            << " x ";
+        QTest::newRow("both at once")
+            << QStringLiteral("\u2067a\nb\u2069") << QStringLiteral("a b");
+    }
+    void displayLine() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(DisplayLine(text), shown);
     }
 };
 
