@@ -24,10 +24,16 @@ void TfrmMonitorCatraca::SetupCommands() {
 }
 
 void TfrmMonitorCatraca::SendCommand(const TManagerRequest &ARequest, const QString &ASuccess) {
-    if (SendRequest(ARequest)) {
-        ShowSuccess(ASuccess);
-        ShowLogsPage(TTabTransition::Slide);
-    }
+    // Success only for a command the manager ran.
+    SendRequest(
+        ARequest,
+        [this, ASuccess](bool AExecuted) {
+            if (AExecuted) {
+                ShowSuccess(ASuccess);
+                ShowLogsPage(TTabTransition::Slide);
+            }
+        },
+        true);
 }
 
 void TfrmMonitorCatraca::rectAtualizarEquipamentosClick() {

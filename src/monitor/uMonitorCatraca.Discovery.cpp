@@ -7,16 +7,33 @@
 #include "common/uThreading.h"
 #include "protocol/uManagerProtocol.h"
 #include "protocol/uStringUtils.h"
+#include "widgets/uBusyShield.h"
 
-#include <QEventLoop>
+#include <QTimer>
 
 namespace {
 // The manager list text when discovery found no Zelvora manager.
 const QString NoManagersText = QStringLiteral("NONE");
+
+QString PairingFailureText(TPairingFailure AFailure) {
+    switch (AFailure) {
+    case TPairingFailure::pfWrongPassword:
+        return QStringLiteral("senha incorreta");
+    case TPairingFailure::pfRefused:
+        return QStringLiteral("o gerente recusou");
+    case TPairingFailure::pfTimedOut:
+        return QStringLiteral("tempo esgotado");
+    case TPairingFailure::pfNotAManager:
+        return QStringLiteral("não é um gerente Zelvora");
+    }
+    return {};
+}
 } // namespace
 
 void TfrmMonitorCatraca::txtTrocarServidorGerenteClick() {
     ShowConnectingIndicator();
+    // One pairing at a time: nothing of one under way reaches the window after this.
+    FMonitorManager->CancelPairing();
     DisconnectFromManager();
     if (!FMonitorManager->Enabled()) {
         FMonitorManager->SetEnabled(true);
@@ -138,9 +155,11 @@ void TfrmMonitorCatraca::ListViewManagersItemClick(QObject *ASender, const TList
 }
 
 void TfrmMonitorCatraca::PairSelectedManager(QObject *, const TListViewItem &AItem) {
+    FMonitorManager->CancelPairing();
     FRemoteManagerIdentifier = AItem.Text(QStringLiteral("txtManagerIdentifier"));
     for (const TTetheringManagerInfo &manager : FMonitorManager->RemoteManagers()) {
         if (manager.ManagerIdentifier == FRemoteManagerIdentifier) {
+            ShowConnectingIndicator();
             FMonitorManager->PairManager(manager);
             ShowMainPage(TTabTransition::Slide);
             return;
@@ -155,6 +174,7 @@ void TfrmMonitorCatraca::monitorManagerRequestManagerPassword(QObject *, const Q
 
 void TfrmMonitorCatraca::monitorManagerEndProfilesDiscovery(
     QObject *, const QList<TTetheringProfileInfo> &AProfiles) {
+    HideConnectingIndicator();
     ShowSuccess(QStringLiteral("Gerente de catracas pareado com sucesso"));
     FState->SetManagerOnline(true);
     for (const TTetheringProfileInfo &profile : AProfiles) {
@@ -178,22 +198,38 @@ void TfrmMonitorCatraca::RequestAccessKeyPermissions() {
         TManagerRequest::GetAccessKeyPermissions(FMonitorCommand->Identifier(), FAccessKey));
 }
 
-bool TfrmMonitorCatraca::SendRequest(const TManagerRequest &ARequest) {
+void TfrmMonitorCatraca::SendRequest(const TManagerRequest &ARequest, TRequestDone ADone,
+                                     bool AHoldInput) {
     const QList<TTetheringProfileInfo> connected = FMonitorCommand->ConnectedProfiles();
-    bool executed = false;
-    if (!connected.isEmpty()) {
-        QEventLoop wait;
-        FMonitorCommand->SendStream(connected.first(), ARequest.Command, ARequest.Stream(),
-                                    [&](const TLinkOutcome &AOutcome) {
-                                        executed = AOutcome.Executed();
-                                        wait.quit();
-                                    });
-        wait.exec();
+    if (AHoldInput) {
+        FBusyShield->Hold();
     }
-    if (!executed) {
-        ShowError(QStringLiteral("Falha de comunicação"));
+    const QPointer<TfrmMonitorCatraca> self(this);
+    const auto finish = [self, ADone, AHoldInput](const TLinkOutcome &AOutcome) {
+        if (!self) {
+            return;
+        }
+        if (AHoldInput) {
+            self->FBusyShield->Release();
+        }
+        if (AOutcome.Kind == TLinkOutcome::okRefused) {
+            self->ShowWarning(
+                QStringLiteral("O gerente recusou o pedido: %1").arg(DisplayLine(AOutcome.Reason)));
+        } else if (AOutcome.Kind == TLinkOutcome::okFailed) {
+            self->ShowError(QStringLiteral("Falha de comunicação"));
+        }
+        if (ADone) {
+            ADone(AOutcome.Executed());
+        }
+    };
+    if (connected.isEmpty()) {
+        // Told as every other outcome: after the caller is done.
+        QTimer::singleShot(0, this, [finish] {
+            finish(TLinkOutcome::Failure(QStringLiteral("sem perfil conectado")));
+        });
+        return;
     }
-    return executed;
+    FMonitorCommand->SendStream(connected.first(), ARequest.Command, ARequest.Stream(), finish);
 }
 
 bool TfrmMonitorCatraca::CheckConnected() {
@@ -201,6 +237,25 @@ bool TfrmMonitorCatraca::CheckConnected() {
         return true;
     }
     ShowError(QStringLiteral("Não conectado ao servidor"));
+    return false;
+}
+
+void TfrmMonitorCatraca::monitorManagerPairingFailed(QObject *, const QString &AManagerIdentifier,
+                                                     TPairingFailure AFailure) {
+    if (AManagerIdentifier != FRemoteManagerIdentifier) {
+        return;
+    }
+    HideConnectingIndicator();
+    ShowWarning(QStringLiteral("Não foi possível parear com o gerente: %1")
+                    .arg(PairingFailureText(AFailure)));
+}
+
+bool TfrmMonitorCatraca::FromChosenManager(const TRemoteResource &AResource) {
+    if (!FRemoteManagerIdentifier.isEmpty() &&
+        AResource.Sender.ManagerIdentifier == FRemoteManagerIdentifier) {
+        return true;
+    }
+    ++FDroppedValues;
     return false;
 }
 

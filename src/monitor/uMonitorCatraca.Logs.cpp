@@ -9,6 +9,9 @@
 
 void TfrmMonitorCatraca::monitorCommandResourceReceived(QObject *,
                                                         const TRemoteResource &AResource) {
+    if (!FromChosenManager(AResource)) {
+        return;
+    }
     const QString value = AResource.AsString();
     if (AResource.Hint == ManagerReplies::EquipmentsList) {
         FillEquipmentList(value);
@@ -46,11 +49,14 @@ void TfrmMonitorCatraca::OpenEquipmentPicker(TItemClickEvent AHandler) {
     ui->TabControlMain->SetActiveTabWithTransition(
         ui->TabItemSelecionarCatraca, TTabTransition::Slide, TTabTransitionDirection::Normal);
     FState->ClearEquipmentRows();
-    if (!SendRequest(TManagerRequest::GetEquipmentsList(FMonitorCommand->Identifier()))) {
-        // No list will come to be filled without the all-equipment row.
-        FNoShowListViewEquipmentsItemAllEquipments = false;
-        ShowMainPage(TTabTransition::None);
-    }
+    SendRequest(TManagerRequest::GetEquipmentsList(FMonitorCommand->Identifier()),
+                [this](bool AExecuted) {
+                    if (!AExecuted) {
+                        // No list will come to be filled without the all-equipment row.
+                        FNoShowListViewEquipmentsItemAllEquipments = false;
+                        ShowMainPage(TTabTransition::None);
+                    }
+                });
 }
 
 void TfrmMonitorCatraca::FillEquipmentList(const QString &AText) {
@@ -119,7 +125,7 @@ void TfrmMonitorCatraca::ShowMonitoredEquipment() {
 void TfrmMonitorCatraca::monitorCommandResources0ResourceReceived(
     QObject *, const TRemoteResource &AResource) {
     const QString value = AResource.AsString();
-    if (value.isEmpty()) {
+    if (!FromChosenManager(AResource) || value.isEmpty()) {
         return; // an empty value carries no record
     }
     const TLogRecord record = TLogRecord::Parse(value);
@@ -132,7 +138,7 @@ void TfrmMonitorCatraca::monitorCommandResources0ResourceReceived(
 void TfrmMonitorCatraca::monitorCommandResources2ResourceReceived(
     QObject *, const TRemoteResource &AResource) {
     const QString value = AResource.AsString();
-    if (value.isEmpty()) {
+    if (!FromChosenManager(AResource) || value.isEmpty()) {
         return; // no counts: keep the ones shown
     }
     FState->SetCounts(TEquipmentCounts::Parse(value));

@@ -125,7 +125,7 @@ void TfrmMonitorCatraca::TabControlMonitorChange() {
 void TfrmMonitorCatraca::monitorCommandResources1ResourceReceived(
     QObject *, const TRemoteResource &AResource) {
     const QString value = AResource.AsString();
-    if (!value.isEmpty()) {
+    if (FromChosenManager(AResource) && !value.isEmpty()) {
         ApplyEquipmentManagerConfig(value);
     }
 }
@@ -213,7 +213,12 @@ void TfrmMonitorCatraca::txtEnviarConfiguracoesClick() {
     config.ReconnectInterval = ui->nbTempoReconectarOffline->text();
     config.RegisterBiometrics = ui->SwitchBiometriasAuto->isChecked() ? u"1"_qs : u"0"_qs;
     config.BiometricsInterval = ui->nbTempoSincronizarBiometrias->text();
-    if (SendRequest(TManagerRequest::SetConfigEquipmentManager(config))) {
-        ShowSuccess(QStringLiteral("Configurações enviadas"));
-    }
+    SendRequest(
+        TManagerRequest::SetConfigEquipmentManager(config),
+        [this](bool AExecuted) {
+            if (AExecuted) {
+                ShowSuccess(QStringLiteral("Configurações enviadas"));
+            }
+        },
+        true);
 }

@@ -3,6 +3,8 @@
 #include "monitor/uMonitorCatraca.h"
 
 #include "ui_uMonitorCatraca.h"
+
+#include "widgets/uBusyShield.h"
 #include "widgets/uCardShadow.h"
 #include "widgets/uRectangle.h"
 #include "widgets/uTabSlide.h"
@@ -151,6 +153,10 @@ void TfrmMonitorCatraca::CreateLink() {
                                                       const QString &AManagerIdentifier) {
         monitorManagerRemoteManagerShutdown(ASender, AManagerIdentifier);
     };
+    FMonitorManager->OnPairingFailed = [this](QObject *ASender, const QString &AManagerIdentifier,
+                                              TPairingFailure AFailure) {
+        monitorManagerPairingFailed(ASender, AManagerIdentifier, AFailure);
+    };
 }
 
 void TfrmMonitorCatraca::ConnectControls() {
@@ -254,6 +260,7 @@ void TfrmMonitorCatraca::ConnectControls() {
 
 void TfrmMonitorCatraca::ConnectState() {
     FState = new TMonitorState(this);
+    FBusyShield = new TBusyShield(this);
     connect(FState, &TMonitorState::ManagerOnlineChanged, this,
             &TfrmMonitorCatraca::ShowManagerStatus);
     connect(FState, &TMonitorState::CountsChanged, this, &TfrmMonitorCatraca::ShowCounts);

@@ -15,6 +15,7 @@ namespace Ui {
 class TfrmMonitorCatraca;
 }
 class QPropertyAnimation;
+class TBusyShield;
 class TListViewItem;
 
 // The pictures of the window's image list `ImageListGeneral`, by index.
@@ -47,6 +48,8 @@ public:
     TTetheringManager *monitorManager() const { return FMonitorManager.get(); }
     TTetheringAppProfile *monitorCommand() const { return FMonitorCommand.get(); }
     TQiraNotification *Notifications() const { return FNotification; }
+    // Values that came from anywhere but the session opened to the chosen manager: dropped.
+    qint64 DroppedValues() const { return FDroppedValues; }
 
     // Frame and access modes.
     void txtTrocarChaveAcessoClick();
@@ -107,12 +110,20 @@ private:
                                             const QList<TTetheringProfileInfo> &AProfiles);
     void RequestAccessKeyPermissions();
     void monitorManagerRemoteManagerShutdown(QObject *ASender, const QString &AManagerIdentifier);
+    void monitorManagerPairingFailed(QObject *ASender, const QString &AManagerIdentifier,
+                                     TPairingFailure AFailure);
+    // Whether AResource came on the session opened to the chosen manager; counts it when not.
+    bool FromChosenManager(const TRemoteResource &AResource);
     void ShowConnectingIndicator();
     void HideConnectingIndicator();
     void WarnNoManagersFound();
-    // Sends ARequest to the connected command profile; when it is not delivered, says so and
-    // returns false.
-    bool SendRequest(const TManagerRequest &ARequest);
+    // Sends ARequest to the connected command profile and returns at once. What the manager did
+    // comes later: a failure shows "Falha de comunicação", a refusal a warning with the
+    // manager's reason; then ADone hears whether it was executed. While a request the operator
+    // started waits (AHoldInput), input that would start another is held off.
+    using TRequestDone = std::function<void(bool AExecuted)>;
+    void SendRequest(const TManagerRequest &ARequest, TRequestDone ADone = {},
+                     bool AHoldInput = false);
 
     // Logs and equipment.
     void monitorCommandResourceReceived(QObject *ASender, const TRemoteResource &AResource);
@@ -180,6 +191,7 @@ private:
     std::unique_ptr<TTetheringManager> FMonitorManager;
     std::unique_ptr<TTetheringAppProfile> FMonitorCommand;
     TMonitorState *FState = nullptr;
+    TBusyShield *FBusyShield = nullptr;
     QPointer<TQiraNotification> FNotification;
     QPropertyAnimation *FloatAnimation1 = nullptr;
     QPropertyAnimation *FloatAnimation2 = nullptr;
@@ -191,6 +203,7 @@ private:
     bool FNoShowListViewEquipmentsItemAllEquipments = false;
     // Counts the showings, so that late work of an earlier showing can tell it is stale.
     int FShowCount = 0;
+    qint64 FDroppedValues = 0;
 };
 
 extern TfrmMonitorCatraca *frmMonitorCatraca;

@@ -93,7 +93,7 @@ void TestMonitorCommands::freshWindowSendsItsSettings() {
     FFixture->Click("txtEnviarConfiguracoes");
     QTRY_COMPARE(LastReceived(),
                  QStringLiteral("SetConfigEquipmentManager MESSAGE#1;1;60000;0;120000"));
-    QVERIFY(FFixture->HasBanner("Configurações enviadas"));
+    QTRY_VERIFY(FFixture->HasBanner("Configurações enviadas"));
     QCOMPARE(FFixture->ActiveMonitorTab(), FFixture->Find<QWidget>("TabItemGerenciarCatracas"));
 }
 
@@ -144,6 +144,8 @@ void TestMonitorCommands::settingsValidation() {
     }
 
     FFixture->Click("txtEnviarConfiguracoes");
+    // "Configurações enviadas" waits for the manager to have applied them.
+    QTRY_COMPARE(FFixture->Banners().count(banner), counts.at(outcomes.indexOf(banner)) + 1);
     for (qsizetype i = 0; i < outcomes.size(); ++i) {
         QCOMPARE(FFixture->Banners().count(outcomes.at(i)),
                  counts.at(i) + (outcomes.at(i) == banner ? 1 : 0));
@@ -250,7 +252,7 @@ void TestMonitorCommands::commands() {
         QVERIFY(index >= 0);
         TMonitorFixture::ClickRow(list, index);
     }
-    QCOMPARE(FFixture->Banners().count(banner), banners + 1);
+    QTRY_COMPARE(FFixture->Banners().count(banner), banners + 1);
     QTRY_COMPARE(FFixture->ActiveMainTab(), FFixture->MainPage());
     // A focus on a page left behind (the "Gerenciar" page, the picker's list) is not handed on
     // to the log page or the tabs, where it would leave a focus frame.
@@ -273,8 +275,9 @@ void TestMonitorCommands::commandSlidesBackToTheLog() {
     OpenManagePage();
     pages->SetTransitionDuration(3000); // the log page's slide lasts as long
     FFixture->Click("rectAtualizarEquipamentos");
+    // Once the manager ran the command.
+    QTRY_COMPARE(FFixture->ActiveMonitorTab(), FFixture->Find<QWidget>("TabItemLogs"));
     pages->SetTransitionDuration(250);
-    QCOMPARE(FFixture->ActiveMonitorTab(), FFixture->Find<QWidget>("TabItemLogs"));
     QVERIFY(FFixture->MonitorPagesSliding());
     QTRY_VERIFY_WITH_TIMEOUT(!FFixture->MonitorPagesSliding(), 5000);
     QVERIFY(FFixture->HasBanner("Atualização de equipamentos requisitado"));
@@ -397,7 +400,7 @@ void TestMonitorCommands::withoutEquipment() {
     fixture.Click("rectAtualizarEquipamentos");
     QTRY_COMPARE(TMonitorFixture::Received(simulator).last(),
                  QStringLiteral("UpdateEquipments MESSAGE#"));
-    QVERIFY(fixture.HasBanner("Atualização de equipamentos requisitado"));
+    QTRY_VERIFY(fixture.HasBanner("Atualização de equipamentos requisitado"));
 }
 
 void TestMonitorCommands::failedSendsAreReported() {
