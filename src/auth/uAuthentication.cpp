@@ -246,6 +246,12 @@ void TfrmAuthentication::VertScrollBox1Resized() {
 }
 
 void TfrmAuthentication::Rectangle2Click() {
+    // A page change carries the focus from the old page into the new one, here into the key
+    // field, whose centred prompt would then not show: the focus is taken off the main page.
+    if (QWidget *focused = focusWidget();
+        focused != nullptr && ui->TabMain->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
     ui->TabControlAuthentication->SetActiveTabWithTransition(
         ui->TabInformarManualmente, TTabTransition::Slide, TTabTransitionDirection::Normal);
 }
