@@ -33,7 +33,7 @@ int main(int argc, char *argv[]) {
     LoadApplicationFonts();
 
     frmAuthentication = new TfrmAuthentication();
-    application.SetMainForm(frmAuthentication);
+    application.StartWindowFlow(frmAuthentication, frmMonitorCatraca);
     try {
         DMAccessConfig = new TDMAccessConfig(&application);
     } catch (const std::exception &error) {

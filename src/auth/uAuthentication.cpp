@@ -4,7 +4,6 @@
 #include "app/uApplication.h"
 #include "common/uErrors.h"
 #include "common/uThreading.h"
-#include "monitor/uMonitorCatraca.h"
 #include "ui_uAuthentication.h"
 
 #include <QDeadlineTimer>
@@ -348,12 +347,5 @@ void TfrmAuthentication::ApplyScanResult(const std::optional<QString> &AText) {
 }
 
 void TfrmAuthentication::OpenMonitorCatracasWindow() {
-    if (frmMonitorCatraca == nullptr) {
-        frmMonitorCatraca = new TfrmMonitorCatraca();
-    }
-    // The monitor must be the main window before this one closes, or closing would end the run.
-    TMonitorApplication::Instance()->SetMainForm(frmMonitorCatraca);
-    frmMonitorCatraca->SetAccessKey(ui->AccessKeyEdit->text());
-    frmMonitorCatraca->show();
-    close();
+    Q_EMIT keyAccepted(ui->AccessKeyEdit->text());
 }

@@ -23,7 +23,7 @@ public:
     // Waits for a decode still running, so that it never reaches a destroyed window.
     ~TfrmAuthentication() override;
 
-    // The hand-over to the monitor window.
+    // The hand-over to the monitor window: announces the key in the key field.
     void OpenMonitorCatracasWindow();
 
     // Decodes FScanBitmap on a background thread of its own and returns at once. The decode
@@ -48,6 +48,9 @@ public:
     const QImage &ScanBitmap() const { return FScanBitmap; }
 
 Q_SIGNALS:
+    // A non-empty access key is held (stored, typed or read from a code): the application
+    // hands over to the monitor window.
+    void keyAccepted(const QString &AKey);
     // A decode has ended, whatever its outcome.
     void scanFinished();
 
