@@ -9,6 +9,8 @@
 // exception escaping an event handler is shown as "Erro").
 class TMonitorApplication : public QApplication {
     Q_OBJECT
+    // Read by the dialog forms, which place themselves on the main window's screen.
+    Q_PROPERTY(QWidget *mainForm READ MainForm WRITE SetMainForm)
 
 public:
     TMonitorApplication(int &argc, char **argv);
