@@ -250,22 +250,6 @@ private Q_SLOTS:
         QCOMPARE(frmMonitorCatraca->AccessKey(), text);
     }
 
-    void secondFileWhileDecodingKeepsBothImagesAlive() {
-        // A large picture without a code keeps the first decode busy while the second file is
-        // chosen and decoded: each decode must hold its own image.
-        const QString busy = Noise();
-        const QString key = QStringLiteral("segunda-imagem");
-        const QString code = Save(DrawQr(key), "segunda.bmp", "BMP");
-        F.Start();
-        QSignalSpy finished(frmAuthentication, &TfrmAuthentication::scanFinished);
-        ReadCodeFrom(busy);
-        ReadCodeFrom(code);
-        QTRY_VERIFY_WITH_TIMEOUT(TAuthFixture::MonitorShown(), 20000);
-        QCOMPARE(frmMonitorCatraca->AccessKey(), key);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
-        QVERIFY(frmAuthentication->ScanBitmap().isNull());
-    }
-
     void largePhotoIsReadScaledDown() {
         // Whole, this colour JPEG would take 144 MB, past Qt's allocation limit.
         const QString key = QStringLiteral("foto-grande");
@@ -294,21 +278,27 @@ private Q_SLOTS:
         QCOMPARE(frmMonitorCatraca->AccessKey(), key);
     }
 
-    void onlyTheNewestDecodeApplies() {
-        // The large photo's decode is started first and ends last: its key must not overwrite the
-        // one read from the file chosen after it.
-        const QString slow = LargePhoto(QStringLiteral("foto-grande"));
+    void secondFileWhileDecodingHasTheLastWord_data() {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("first without a code") << Noise();
+        QTest::newRow("first with another code") << LargePhoto(QStringLiteral("foto-grande"));
+    }
+    void secondFileWhileDecodingHasTheLastWord() {
+        // The first decode is slow and ends last. Each decode holds its own image, and only the
+        // newest may apply its outcome: no key, and no message, of the first.
+        QFETCH(QString, first);
         const QString key = QStringLiteral("escolhida-depois");
-        const QString fast = Save(DrawQr(key), "depois.bmp", "BMP");
+        const QString second = Save(DrawQr(key), "depois.bmp", "BMP");
         F.Start();
         QSignalSpy finished(frmAuthentication, &TfrmAuthentication::scanFinished);
-        ReadCodeFrom(slow);
-        ReadCodeFrom(fast);
+        ReadCodeFrom(first);
+        ReadCodeFrom(second);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
         QVERIFY(TAuthFixture::MonitorShown());
         QCOMPARE(frmMonitorCatraca->AccessKey(), key);
         QCOMPARE(DMAccessConfig->ReadStoredAccessKey(), key);
         QVERIFY(frmAuthentication->ScanBitmap().isNull());
+        QVERIFY(F.Dialogs->Messages.isEmpty());
     }
 
     void windowDestroyedWhileDecodingRunsNoneOfItsPendingWork() {
