@@ -61,6 +61,9 @@ int main(int argc, char *argv[]) {
     // "-foo" is one unknown option, not the letters f and o.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.process(KnownArguments(parser, application.arguments()));
+    // While the fonts and the first window are made. Not before the parser, whose --help and
+    // --version end the program at once.
+    TDMAccessConfig::PreloadDriver();
     // Without the bundled font the windows use the system's; that is no reason to stop.
     LoadApplicationFonts();
 
