@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QSqlError>
+#include <QThreadPool>
 #include <QVariant>
 #include <algorithm>
 
@@ -62,6 +63,15 @@ TDMAccessConfig::TDMAccessConfig(QObject *AOwner)
 
 TDMAccessConfig::~TDMAccessConfig() {
     DataModuleDestroy();
+}
+
+void TDMAccessConfig::PreloadDriver() {
+    QThreadPool::globalInstance()->start([] {
+        // The driver's plugin stays loaded once a connection has used it.
+        const QString name = QStringLiteral("preload");
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        QSqlDatabase::removeDatabase(name);
+    });
 }
 
 QString TDMAccessConfig::ProfileFolder() {

@@ -25,6 +25,10 @@ public:
     // Throws EConvertError when the stored value is not hexadecimal text.
     QString ReadStoredAccessKey();
 
+    // Loads the SQLite driver on a pool thread, so that the store, created later on the
+    // user-interface thread, finds it loaded. Call once the application object exists.
+    static void PreloadDriver();
+
     // "USERPROFILE" when set, otherwise the home folder.
     static QString ProfileFolder();
     static QString DatabaseFileName();

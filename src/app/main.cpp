@@ -7,6 +7,36 @@
 #include "resources/uResources.h"
 
 #include <QCommandLineParser>
+#include <QTextStream>
+
+namespace {
+
+// AArguments less the options AParser does not know, each reported on a line of its own: the
+// program goes on without them. Qt's own options (-platform, -style, ...) are gone by now.
+QStringList KnownArguments(QCommandLineParser &AParser, const QStringList &AArguments) {
+    if (AParser.parse(AArguments)) {
+        return AArguments;
+    }
+    const QStringList unknown = AParser.unknownOptionNames();
+    QStringList known;
+    QTextStream errors(stderr);
+    bool options = true;
+    for (const QString &argument : AArguments) {
+        options = options && argument != QLatin1String("--");
+        QString name = argument.section(QLatin1Char('='), 0, 0);
+        while (name.startsWith(QLatin1Char('-'))) {
+            name.remove(0, 1);
+        }
+        if (options && argument.startsWith(QLatin1Char('-')) && unknown.contains(name)) {
+            errors << QStringLiteral("Opção desconhecida ignorada: %1\n").arg(argument);
+        } else {
+            known << argument;
+        }
+    }
+    return known;
+}
+
+} // namespace
 
 int main(int argc, char *argv[]) {
     // Before any window exists, so that every message of the run goes through our service.
@@ -28,12 +58,17 @@ int main(int argc, char *argv[]) {
         "Monitor de catracas: acompanha os logs e gerencia as catracas de um gerente Zelvora."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.process(application);
+    // "-foo" is one unknown option, not the letters f and o.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.process(KnownArguments(parser, application.arguments()));
+    // While the fonts and the first window are made. Not before the parser, whose --help and
+    // --version end the program at once.
+    TDMAccessConfig::PreloadDriver();
     // Without the bundled font the windows use the system's; that is no reason to stop.
     LoadApplicationFonts();
 
     frmAuthentication = new TfrmAuthentication();
-    application.SetMainForm(frmAuthentication);
+    application.StartWindowFlow(frmAuthentication, frmMonitorCatraca);
     try {
         DMAccessConfig = new TDMAccessConfig(&application);
     } catch (const std::exception &error) {

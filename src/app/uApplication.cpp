@@ -3,8 +3,6 @@
 #include "common/uErrors.h"
 #include "dialogs/uPlatformServices.h"
 
-#include <QWidget>
-
 TMonitorApplication::TMonitorApplication(int &argc, char **argv)
     : QApplication(argc, argv) {
     // The window flow decides when the program ends, not the number of visible windows.
@@ -25,6 +23,12 @@ TMonitorApplication *TMonitorApplication::Instance() {
 void TMonitorApplication::Terminate() {
     FTerminated = true;
     quit();
+}
+
+void TMonitorApplication::SwitchMainForm(QWidget *APrevious, QWidget *ANext) {
+    SetMainForm(ANext);
+    ANext->show();
+    APrevious->close();
 }
 
 bool TMonitorApplication::notify(QObject *AReceiver, QEvent *AEvent) {

@@ -1,19 +1,19 @@
 #include "auth/uAuthentication.h"
 
 #include "access/uDMAccessConfig.h"
-#include "app/uApplication.h"
 #include "common/uErrors.h"
 #include "common/uThreading.h"
-#include "monitor/uMonitorCatraca.h"
 #include "ui_uAuthentication.h"
 
-#include <QDeadlineTimer>
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QThread>
 #include <QWindow>
@@ -68,6 +68,89 @@ std::optional<QString> DecodeImage(QImage AImage) {
     return QString::fromStdString(result.text());
 }
 
+// Larger pictures are read scaled down to about this many pixels: a phone photo of a code keeps
+// ample detail, and the picture stays well inside Qt's image allocation limit.
+constexpr qint64 ScanPixelBudget = 16'000'000;
+// A format Qt cannot scale while reading is read whole first: 50 megapixels at 32 bits.
+constexpr int ScanAllocationLimitMB = 256;
+
+// Whether the JPEG in AData runs on to its end-of-image marker: Qt reads a truncated JPEG
+// without an error and paints grey where the data stops.
+bool JpegIsComplete(const QByteArray &AData) {
+    const auto byte = [&AData](qsizetype AAt) { return static_cast<uchar>(AData.at(AAt)); };
+    const auto isRestart = [](uchar AMarker) { return AMarker >= 0xD0 && AMarker <= 0xD7; };
+    qsizetype at = 2; // past the start-of-image marker
+    while (at + 1 < AData.size()) {
+        if (byte(at) != 0xFF) {
+            return false;
+        }
+        const uchar marker = byte(at + 1);
+        if (marker == 0xFF) {
+            ++at; // a fill byte before the marker
+            continue;
+        }
+        at += 2;
+        if (marker == 0xD9) {
+            return true;
+        }
+        if (marker == 0x01 || isRestart(marker)) {
+            continue; // no segment follows
+        }
+        if (at + 1 >= AData.size()) {
+            return false;
+        }
+        const int length = byte(at) << 8 | byte(at + 1);
+        if (length < 2) {
+            return false;
+        }
+        at += length;
+        if (marker == 0xDA) {
+            // Coded data up to the next marker; 0xFF 0x00 is a data byte.
+            while (at + 1 < AData.size() &&
+                   !(byte(at) == 0xFF && byte(at + 1) != 0x00 && !isRestart(byte(at + 1)))) {
+                ++at;
+            }
+        }
+    }
+    return false;
+}
+
+// The picture in AFileName, scaled down when it is very large. Throws the unreadable-image error
+// when the file cannot be read as a whole picture.
+QImage LoadScanImage(const QString &AFileName) {
+    const Exception unreadable(QStringLiteral("Não foi possível abrir a imagem \"%1\". Escolha um "
+                                              "arquivo bitmap (.bmp) ou JPEG (.jpg, .jpeg) válido.")
+                                   .arg(QDir::toNativeSeparators(AFileName)));
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw unreadable;
+    }
+    QBuffer buffer;
+    buffer.setData(file.readAll());
+    if (buffer.data().startsWith("\xFF\xD8") && !JpegIsComplete(buffer.data())) {
+        throw unreadable;
+    }
+    if (const int limit = QImageReader::allocationLimit();
+        limit != 0 && limit < ScanAllocationLimitMB) {
+        QImageReader::setAllocationLimit(ScanAllocationLimitMB);
+    }
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > ScanPixelBudget) {
+        const double scale = std::sqrt(double(ScanPixelBudget) / double(pixels));
+        reader.setScaledSize(
+            QSize(qMax(1, qFloor(size.width() * scale)), qMax(1, qFloor(size.height() * scale))));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        throw unreadable;
+    }
+    return image;
+}
+
 } // namespace
 
 TfrmAuthentication::TfrmAuthentication(QWidget *AParent)
@@ -78,13 +161,9 @@ TfrmAuthentication::TfrmAuthentication(QWidget *AParent)
 }
 
 TfrmAuthentication::~TfrmAuthentication() {
-    FDestroying = true;
-    // A decode may be waiting for this window to take its result: deliver it (it is ignored
-    // now) until the thread is done.
+    // A decode only posts its outcome, which dies with the window: waiting cannot block.
     for (QThread *decode : findChildren<QThread *>(Qt::FindDirectChildrenOnly)) {
-        while (!decode->wait(QDeadlineTimer(10))) {
-            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-        }
+        decode->wait();
     }
 }
 
@@ -246,6 +325,12 @@ void TfrmAuthentication::VertScrollBox1Resized() {
 }
 
 void TfrmAuthentication::Rectangle2Click() {
+    // A page change carries the focus from the old page into the new one, here into the key
+    // field, whose centred prompt would then not show: the focus is taken off the main page.
+    if (QWidget *focused = focusWidget();
+        focused != nullptr && ui->TabMain->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
     ui->TabControlAuthentication->SetActiveTabWithTransition(
         ui->TabInformarManualmente, TTabTransition::Slide, TTabTransitionDirection::Normal);
 }
@@ -276,15 +361,7 @@ void TfrmAuthentication::LerCodigoRectBTNClick() {
         return;
     }
     FScanBitmap = QImage();
-    QImageReader reader(OpenDialogQRCode.FileName);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        throw Exception(QStringLiteral("Não foi possível abrir a imagem \"%1\". Escolha um "
-                                       "arquivo bitmap (.bmp) ou JPEG (.jpg, .jpeg) válido.")
-                            .arg(QDir::toNativeSeparators(OpenDialogQRCode.FileName)));
-    }
-    FScanBitmap = std::move(image);
+    FScanBitmap = LoadScanImage(OpenDialogQRCode.FileName);
     ParseImage();
 }
 
@@ -292,44 +369,39 @@ void TfrmAuthentication::ParseImage() {
     if (FScanBitmap.isNull()) {
         return;
     }
-    const qint64 scanKey = FScanBitmap.cacheKey();
-    QThread *decode = QThread::create([this, scanKey, image = FScanBitmap]() mutable {
+    const int scan = ++FScanCount;
+    QThread *decode = QThread::create([this, scan, image = FScanBitmap]() mutable {
         std::optional<QString> text;
         bool decoded = true;
         try {
             text = DecodeImage(std::move(image));
         } catch (...) {
-            decoded = false; // a decoder failure is the same to the operator as no code
+            decoded = false;
         }
-        if (decoded) {
-            QString failure;
-            try {
-                TThread::Synchronize(this, [this, &text] { ApplyScanResult(text); });
-            } catch (const std::exception &error) {
-                failure = ExceptionMessage(error);
-            } catch (...) {
-                failure = QStringLiteral("Erro desconhecido.");
-            }
-            if (!failure.isEmpty()) {
-                // The key could not be kept: say so, rather than leave the operator waiting.
-                TThread::Queue(
-                    this, [failure] { TMonitorApplication::HandleException(Exception(failure)); });
-            }
-        }
-        TThread::Queue(this, [this, scanKey] {
-            if (FScanBitmap.cacheKey() == scanKey) {
-                FScanBitmap = QImage(); // unless another file has been chosen meanwhile
-            }
-            Q_EMIT scanFinished();
-        });
+        TThread::Post(this, [this, scan, decoded, text] { ScanDone(scan, decoded, text); });
     });
     decode->setParent(this);
     connect(decode, &QThread::finished, decode, &QObject::deleteLater);
     decode->start();
 }
 
+void TfrmAuthentication::ScanDone(int AScan, bool ADecoded, const std::optional<QString> &AText) {
+    const auto finished = qScopeGuard([this] { Q_EMIT scanFinished(); });
+    if (AScan != FScanCount) {
+        return; // another image has been chosen since: its decode has the last word
+    }
+    FScanBitmap = QImage();
+    if (!ADecoded || !AText.has_value()) {
+        // A decoder failure is the same to the operator as no code.
+        TDialogService::MessageDialog(QStringLiteral("Nenhum código encontrado na imagem"),
+                                      mtWarning, {mbOK}, mbOK, 0);
+        return;
+    }
+    ApplyScanResult(AText);
+}
+
 void TfrmAuthentication::ApplyScanResult(const std::optional<QString> &AText) {
-    if (FDestroying || !AText.has_value()) {
+    if (!AText.has_value()) {
         return;
     }
     ui->AccessKeyEdit->setText(*AText);
@@ -342,12 +414,5 @@ void TfrmAuthentication::ApplyScanResult(const std::optional<QString> &AText) {
 }
 
 void TfrmAuthentication::OpenMonitorCatracasWindow() {
-    if (frmMonitorCatraca == nullptr) {
-        frmMonitorCatraca = new TfrmMonitorCatraca();
-    }
-    // The monitor must be the main window before this one closes, or closing would end the run.
-    TMonitorApplication::Instance()->SetMainForm(frmMonitorCatraca);
-    frmMonitorCatraca->SetAccessKey(ui->AccessKeyEdit->text());
-    frmMonitorCatraca->show();
-    close();
+    Q_EMIT keyAccepted(ui->AccessKeyEdit->text());
 }

@@ -20,14 +20,15 @@ class TfrmAuthentication : public TForm {
 
 public:
     explicit TfrmAuthentication(QWidget *AParent = nullptr);
-    // Waits for a decode still running, so that it never reaches a destroyed window.
+    // Waits for the decodes still running; they never wait for the window.
     ~TfrmAuthentication() override;
 
-    // The hand-over to the monitor window.
+    // The hand-over to the monitor window: announces the key in the key field.
     void OpenMonitorCatracasWindow();
 
     // Decodes FScanBitmap on a background thread of its own and returns at once. The decode
-    // keeps its own reference to the image, so FScanBitmap may be replaced meanwhile.
+    // keeps its own reference to the image, so FScanBitmap may be replaced meanwhile; only the
+    // decode of the newest image applies its outcome.
     void ParseImage();
     // Applies a decode's outcome (user-interface thread): nothing without a result; otherwise
     // the decoded text, even empty, goes to the key field and the store, and a non-empty one
@@ -48,6 +49,9 @@ public:
     const QImage &ScanBitmap() const { return FScanBitmap; }
 
 Q_SIGNALS:
+    // A non-empty access key is held (stored, typed or read from a code): the application
+    // hands over to the monitor window.
+    void keyAccepted(const QString &AKey);
     // A decode has ended, whatever its outcome.
     void scanFinished();
 
@@ -69,6 +73,9 @@ private:
     void ClearImageClick();
     void Rectangle1Click();
     void LerCodigoRectBTNClick();
+    // The end of decode number AScan (user-interface thread); ADecoded is false when the
+    // decoder failed.
+    void ScanDone(int AScan, bool ADecoded, const std::optional<QString> &AText);
 
     // While the keyboard pushes the content up, the content must be tall enough to scroll that
     // far: its bottom reaches at least twice the client height less the keyboard's top.
@@ -80,7 +87,8 @@ private:
     QImage FScanBitmap;
     QRectF FKBBounds;
     bool FNeedOffset = false;
-    bool FDestroying = false;
+    // Decodes started so far; the number of the newest.
+    int FScanCount = 0;
 };
 
 extern TfrmAuthentication *frmAuthentication;

@@ -2,10 +2,9 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QPointer>
 #include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
+#include <QTimer>
 #include <exception>
 #include <mutex>
 
@@ -130,23 +129,12 @@ bool TThread::Synchronize(QObject *AContext, std::function<void()> AWork) {
     return state->Ran;
 }
 
-void TTask::Run(std::function<void()> AWork) {
-    const THandOffHold hold;
-    QThreadPool::globalInstance()->start(THandedWork(std::move(AWork)));
-}
-
 void TTask::QueueAfter(int AMilliseconds, QObject *AContext, std::function<void()> AWork) {
-    // The weak pointer is only read on the context's own thread, where it cannot die under us.
-    QPointer<QObject> context(AContext);
-    QObject *home = QCoreApplication::instance();
-    Run([AMilliseconds, home, context, work = std::move(AWork)]() mutable {
-        if (AMilliseconds > 0) {
-            QThread::msleep(static_cast<unsigned long>(AMilliseconds));
-        }
-        TThread::Post(home, [context, work = std::move(work)]() {
-            if (context) {
-                work();
-            }
-        });
+    if (AContext == nullptr) {
+        return;
+    }
+    // A timer belongs to the thread that starts it: start it on the context's own.
+    TThread::Queue(AContext, [AMilliseconds, AContext, work = std::move(AWork)]() mutable {
+        QTimer::singleShot(AMilliseconds, AContext, std::move(work));
     });
 }

@@ -21,9 +21,10 @@ public:
     static bool Synchronize(QObject *AContext, std::function<void()> AWork);
 };
 
-// Short pool tasks that only wait, then queue their work to the user-interface thread.
+// Work for later.
 class TTask {
 public:
-    static void Run(std::function<void()> AWork);
+    // Runs AWork on AContext's thread once AMilliseconds have passed, from a timer of that
+    // thread: no thread sleeps meanwhile. Dropped when AContext is destroyed before it runs.
     static void QueueAfter(int AMilliseconds, QObject *AContext, std::function<void()> AWork);
 };

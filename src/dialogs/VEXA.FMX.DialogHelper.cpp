@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyleOptionFrame>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <cmath>
@@ -50,19 +51,12 @@ TDialogUnits DialogUnits(const QFont &AFont) {
             RoundEven(metrics.height())};
 }
 
-// The work area of the screen showing the active window, else the program's visible main
-// window, else the primary screen.
+// The work area of the screen showing the active window, else the application's main window
+// (the application object's "mainForm" property), else the primary screen.
 QRect WorkArea() {
     QWidget *window = QApplication::activeWindow();
-    if (window == nullptr) {
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        for (QWidget *candidate : windows) {
-            if (candidate->isVisible() && candidate->windowType() == Qt::Window &&
-                qobject_cast<TDialogForm *>(candidate) == nullptr) {
-                window = candidate;
-                break;
-            }
-        }
+    if (window == nullptr && qApp != nullptr) {
+        window = qApp->property("mainForm").value<QWidget *>();
     }
     const QScreen *screen = window != nullptr ? window->screen() : QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry() : QRect();
@@ -81,11 +75,12 @@ int ButtonHeight() {
     return scratch.sizeHint().height();
 }
 
+// Sizes the client area and places the window's frame, whose corner is computed from the
+// client size.
 void CenterIn(QWidget *AForm, const QRect &AWorkArea, int AClientWidth, int AClientHeight) {
     AForm->setFixedSize(AClientWidth, AClientHeight);
-    AForm->setGeometry(AWorkArea.left() + (AWorkArea.width() - AClientWidth) / 2,
-                       AWorkArea.top() + (AWorkArea.height() - AClientHeight) / 2, AClientWidth,
-                       AClientHeight);
+    AForm->move(AWorkArea.left() + (AWorkArea.width() - AClientWidth) / 2,
+                AWorkArea.top() + (AWorkArea.height() - AClientHeight) / 2);
 }
 
 void SetBorder(TDialogForm *AForm, bool ACloseBox) {
@@ -150,6 +145,22 @@ int WidestWrappedLine(const QString &AText, const QFont &AFont, int AWidth) {
     }
     layout.endLayout();
     return Ceil(widest);
+}
+
+// How far below its top AEdit, at its default size, starts its text: the style's contents
+// rectangle less the text margins, and the one pixel QLineEdit keeps above top-aligned text.
+int TextTop(const QLineEdit *AEdit) {
+    QStyleOptionFrame option;
+    option.initFrom(AEdit);
+    option.rect = QRect(QPoint(), AEdit->sizeHint());
+    option.lineWidth = AEdit->hasFrame() ? AEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                                       &option, AEdit)
+                                         : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents =
+        AEdit->style()->subElementRect(QStyle::SE_LineEditContents, &option, AEdit);
+    return contents.top() + AEdit->textMargins().top() + 1;
 }
 
 // A prompt starting with a control character asks for a hidden value.
@@ -386,6 +397,7 @@ TDialogForm *TDialogBuilder::InputQuery(const QString &ACaption, const QStringLi
             if (IsMasked(prompt)) {
                 edit->setEchoMode(QLineEdit::Password);
             }
+            edit->setAlignment(Qt::AlignLeading | Qt::AlignTop);
             edit->setText(ADefaultValues.at(at));
             edit->selectAll();
             form->FEdits.append(edit);
@@ -393,7 +405,9 @@ TDialogForm *TDialogBuilder::InputQuery(const QString &ACaption, const QStringLi
             auto *label = new QLabel(PromptCaption(prompt), row);
             label->setObjectName(QStringLiteral("lblPrompt%1").arg(at));
             label->setTextFormat(Qt::PlainText);
-            label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+            // The prompt's text starts level with the edit box's.
+            label->setContentsMargins(0, TextTop(edit), 0, 0);
+            label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
             rowLayout->addWidget(label, 1);
             rowLayout->addWidget(edit);
             rowsLayout->addWidget(row);

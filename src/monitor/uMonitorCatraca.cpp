@@ -10,8 +10,6 @@
 #include "widgets/uTabSlide.h"
 
 #include "access/uDMAccessConfig.h"
-#include "app/uApplication.h"
-#include "auth/uAuthentication.h"
 #include "common/uMonitorSettings.h"
 #include "common/uThreading.h"
 #include "notifications/FMX.QiraUI.Notifications.h"
@@ -324,14 +322,7 @@ void TfrmMonitorCatraca::txtSairClick() {
 void TfrmMonitorCatraca::txtTrocarChaveAcessoClick() {
     ui->PopupMaisOpcoes->ClosePopup();
     DMAccessConfig->SaveMONITOR_ACCESS_CONFIG(QString());
-    TTask::QueueAfter(1000, this, [this] {
-        if (frmAuthentication == nullptr) {
-            frmAuthentication = new TfrmAuthentication();
-        }
-        TMonitorApplication::Instance()->SetMainForm(frmAuthentication);
-        frmAuthentication->show();
-        close();
-    });
+    TTask::QueueAfter(1000, this, [this] { Q_EMIT changeKeyRequested(); });
 }
 
 void TfrmMonitorCatraca::imgVoltarMainInformarClick() {

@@ -81,6 +81,10 @@ public:
     void rectBeepLiberadoClick();
     void rectBeepNegadoClick();
 
+Q_SIGNALS:
+    // "Trocar chave de acesso": the stored key is cleared and the wait before the return is over.
+    void changeKeyRequested();
+
 protected:
     void FormShow() override;
     bool FormCloseQuery() override;

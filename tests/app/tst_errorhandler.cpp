@@ -2,9 +2,11 @@
 #include "common/uThreading.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSet>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -78,6 +80,25 @@ private Q_SLOTS:
         context.reset();
         QTest::qWait(200);
         QCOMPARE(late, 0);
+    }
+
+    void queueAfterWaitsOnATimerOfTheContextsThread() {
+        QThread loop;
+        loop.start();
+        auto context = std::make_unique<QObject>();
+        context->moveToThread(&loop);
+        QThread *ranOn = nullptr;
+        QElapsedTimer clock;
+        clock.start();
+        TTask::QueueAfter(150, context.get(), [&ranOn] { ranOn = QThread::currentThread(); });
+        // Nothing sleeps on a pool thread for the wait.
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        QTRY_VERIFY(ranOn != nullptr);
+        QVERIFY2(clock.elapsed() >= 140, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(ranOn, &loop);
+        QVERIFY(TThread::Synchronize(context.get(), [&context] { context.reset(); }));
+        loop.quit();
+        loop.wait();
     }
 
     void postRunsInOrderOnTheContextsThreadAndDropsWorkOfDeadContexts() {

@@ -61,6 +61,22 @@ private Q_SLOTS:
         QCOMPARE(edit->width(), 275);
     }
 
+    void manualPageArrivesWithItsPromptShowing() {
+        F.Start();
+        QVERIFY(QTest::qWaitForWindowActive(frmAuthentication));
+        // Activation gives the focus to a control of the main page.
+        QWidget *focused = frmAuthentication->focusWidget();
+        QVERIFY(focused != nullptr && Find("TabMain")->isAncestorOf(focused));
+        OpenManualPage();
+        QLineEdit *edit = TAuthFixture::KeyEdit();
+        QVERIFY(!edit->hasFocus());
+        const QImage withPrompt = edit->grab().toImage();
+        edit->setPlaceholderText(QString());
+        const QImage withoutPrompt = edit->grab().toImage();
+        edit->setPlaceholderText(QStringLiteral("Chave de acesso"));
+        QVERIFY2(withPrompt != withoutPrompt, "the prompt is not drawn");
+    }
+
     void storedKeyHandsOverWithoutAction() {
         F.Start(QStringLiteral(" guardada "));
         QVERIFY(TAuthFixture::MonitorShown());

@@ -1,7 +1,11 @@
+#include "common/uThreading.h"
 #include "support/AuthFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <ZXing/BitMatrix.h>
@@ -52,6 +56,30 @@ private:
                                   : AImage.convertToFormat(AStoredFormat);
         if (!stored.save(path, AFormat, 95)) {
             qFatal("could not write %s", qPrintable(path));
+        }
+        return path;
+    }
+
+    // A large picture without a code: its decode takes a while.
+    QString Noise() {
+        QImage noise(1920, 1080, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x) {
+                const int v = ((x * 7919 + y * 104729) ^ (x * y)) & 0xFF;
+                line[x] = qRgb(v, v, v);
+            }
+        }
+        return Save(noise, "ruido.bmp", "BMP");
+    }
+
+    // A 6000 x 6000 colour photo with a code of AText, made once per text.
+    QString LargePhoto(const QString &AText) {
+        const QString path = FFiles.filePath(QStringLiteral("foto-%1.jpg").arg(AText));
+        if (!QFile::exists(path)) {
+            Save(
+                DrawCode(ZXing::BarcodeFormat::QRCode, AText, QSize(2400, 2400), QSize(6000, 6000)),
+                QFileInfo(path).fileName(), "JPEG");
         }
         return path;
     }
@@ -148,7 +176,10 @@ private Q_SLOTS:
         QCOMPARE(TAuthFixture::KeyEdit()->text(), QString());
         QVERIFY(frmAuthentication->isVisible());
         QVERIFY(frmMonitorCatraca == nullptr);
-        QVERIFY(F.Dialogs->Messages.isEmpty());
+        QCOMPARE(F.Dialogs->Messages.size(), 1);
+        QCOMPARE(F.Dialogs->Messages.first().Text,
+                 QStringLiteral("Nenhum código encontrado na imagem"));
+        QCOMPARE(F.Dialogs->Messages.first().Type, mtWarning);
     }
 
     void cancelledDialogChangesNothing() {
@@ -171,6 +202,14 @@ private Q_SLOTS:
         }
         QTest::newRow("text named .bmp") << text;
         QTest::newRow("missing file") << FFiles.filePath("nao-existe.jpg");
+        // Qt reads the first rows and paints the rest grey, without an error.
+        QFile whole(Save(DrawQr(QStringLiteral("cortada")), "inteira.jpg", "JPEG"));
+        const QString cut = FFiles.filePath("cortada.jpg");
+        QFile part(cut);
+        if (whole.open(QIODevice::ReadOnly) && part.open(QIODevice::WriteOnly)) {
+            part.write(whole.read(whole.size() * 2 / 3));
+        }
+        QTest::newRow("truncated JPEG") << cut;
     }
     void fileThatIsNotAnImageIsReportedAndNotDecoded() {
         QFETCH(QString, file);
@@ -211,28 +250,70 @@ private Q_SLOTS:
         QCOMPARE(frmMonitorCatraca->AccessKey(), text);
     }
 
-    void secondFileWhileDecodingKeepsBothImagesAlive() {
-        // A large picture without a code keeps the first decode busy while the second file is
-        // chosen and decoded: each decode must hold its own image.
-        QImage noise(1920, 1080, QImage::Format_RGB32);
-        for (int y = 0; y < noise.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(noise.scanLine(y));
-            for (int x = 0; x < noise.width(); ++x) {
-                const int v = ((x * 7919 + y * 104729) ^ (x * y)) & 0xFF;
-                line[x] = qRgb(v, v, v);
-            }
-        }
-        const QString busy = Save(noise, "ruido.bmp", "BMP");
-        const QString key = QStringLiteral("segunda-imagem");
-        const QString code = Save(DrawQr(key), "segunda.bmp", "BMP");
+    void largePhotoIsReadScaledDown() {
+        // Whole, this colour JPEG would take 144 MB, past Qt's allocation limit.
+        const QString key = QStringLiteral("foto-grande");
+        F.Start();
+        ReadCodeFrom(LargePhoto(key));
+        const QSize read = frmAuthentication->ScanBitmap().size();
+        QVERIFY2(read.width() == read.height() && read.width() >= 3000 && read.width() <= 4000,
+                 qPrintable(QStringLiteral("%1x%2").arg(read.width()).arg(read.height())));
+        QTRY_VERIFY_WITH_TIMEOUT(TAuthFixture::MonitorShown(), 30000);
+        QCOMPARE(frmMonitorCatraca->AccessKey(), key);
+        QVERIFY(F.Dialogs->Messages.isEmpty());
+    }
+
+    void bitmapPastTheAllocationLimitIsRead() {
+        // Qt cannot scale a bitmap while reading it: a large one is read whole. A limit lowered
+        // here stands for a bitmap of 50 megapixels against Qt's default limit.
+        const QString key = QStringLiteral("bitmap-grande");
+        const QString file =
+            Save(DrawQr(key).scaled(3000, 2500), "grande.bmp", "BMP", QImage::Format_RGB888);
+        const int limit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(16);
+        const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+        F.Start();
+        ReadCodeFrom(file);
+        QTRY_VERIFY_WITH_TIMEOUT(TAuthFixture::MonitorShown(), 30000);
+        QCOMPARE(frmMonitorCatraca->AccessKey(), key);
+    }
+
+    void secondFileWhileDecodingHasTheLastWord_data() {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("first without a code") << Noise();
+        QTest::newRow("first with another code") << LargePhoto(QStringLiteral("foto-grande"));
+    }
+    void secondFileWhileDecodingHasTheLastWord() {
+        // The first decode is slow and ends last. Each decode holds its own image, and only the
+        // newest may apply its outcome: no key, and no message, of the first.
+        QFETCH(QString, first);
+        const QString key = QStringLiteral("escolhida-depois");
+        const QString second = Save(DrawQr(key), "depois.bmp", "BMP");
+        F.Start();
+        QSignalSpy finished(frmAuthentication, &TfrmAuthentication::scanFinished);
+        ReadCodeFrom(first);
+        ReadCodeFrom(second);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+        QVERIFY(TAuthFixture::MonitorShown());
+        QCOMPARE(frmMonitorCatraca->AccessKey(), key);
+        QCOMPARE(DMAccessConfig->ReadStoredAccessKey(), key);
+        QVERIFY(frmAuthentication->ScanBitmap().isNull());
+        QVERIFY(F.Dialogs->Messages.isEmpty());
+    }
+
+    void windowDestroyedWhileDecodingRunsNoneOfItsPendingWork() {
+        // The destructor waits for the decode; it must not run the window's queued work (the
+        // decode's outcome, or anything else) on a window half torn down.
+        const QString busy = Noise();
         F.Start();
         QSignalSpy finished(frmAuthentication, &TfrmAuthentication::scanFinished);
         ReadCodeFrom(busy);
-        ReadCodeFrom(code);
-        QTRY_VERIFY_WITH_TIMEOUT(TAuthFixture::MonitorShown(), 20000);
-        QCOMPARE(frmMonitorCatraca->AccessKey(), key);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
-        QVERIFY(frmAuthentication->ScanBitmap().isNull());
+        bool ran = false;
+        TThread::Post(frmAuthentication, [&ran] { ran = true; });
+        F.Stop();
+        QTest::qWait(50);
+        QVERIFY(!ran);
+        QCOMPARE(finished.size(), 0);
     }
 
     void keyTheStoreRefusesIsReportedWithoutHandOver() {

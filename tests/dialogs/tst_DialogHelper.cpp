@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -43,6 +44,12 @@ int SpacingP(const QWidget *AForm) {
 
 QRect WorkArea() {
     return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// Where a form of client size AClient is placed in AWorkArea.
+QPoint CentredCorner(const QRect &AWorkArea, QSize AClient) {
+    return {AWorkArea.left() + (AWorkArea.width() - AClient.width()) / 2,
+            AWorkArea.top() + (AWorkArea.height() - AClient.height()) / 2};
 }
 
 // Runs AAction on the modal form once it is up; hides a form left open so the test never hangs.
@@ -289,9 +296,41 @@ private Q_SLOTS:
             buttonsWidth += button->sizeHint().width() + p;
         }
         QCOMPARE(form->width(), buttonsWidth);
-        // Centred in the work area.
-        QCOMPARE(form->geometry().left(),
-                 WorkArea().left() + (WorkArea().width() - form->width()) / 2);
+        // Centred in the work area: the frame's corner, computed from the client size.
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(form->frameGeometry() != form->geometry());
+        QCOMPARE(form->frameGeometry().topLeft(), CentredCorner(WorkArea(), form->size()));
+    }
+
+    void FormGoesToTheMainWindowsScreenWhenNoWindowIsActive() {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        QCOMPARE(screens.size(), 2);
+        // A window shown on the first screen, none active, and the main window (hidden) on the
+        // second.
+        QWidget shown;
+        shown.setGeometry(
+            QRect(screens.at(0)->geometry().topLeft() + QPoint(40, 40), QSize(200, 100)));
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowActive(&shown));
+        {
+            QWidget passing;
+            passing.show();
+            QVERIFY(QTest::qWaitForWindowActive(&passing));
+        }
+        QTRY_VERIFY(QApplication::activeWindow() == nullptr);
+        QWidget main;
+        main.setGeometry(
+            QRect(screens.at(1)->geometry().topLeft() + QPoint(40, 40), QSize(200, 100)));
+        TMonitorApplication::Instance()->SetMainForm(&main);
+        const auto restore =
+            qScopeGuard([] { TMonitorApplication::Instance()->SetMainForm(nullptr); });
+
+        TDialogHelper::MessageDialog(QStringLiteral("Sem janela ativa"), mtWarning, {mbOK}, mbOK, 0,
+                                     TInputCloseDialogProc(), false);
+        TDialogForm *form = OpenForm();
+        QVERIFY(form != nullptr);
+        QCOMPARE(form->frameGeometry().topLeft(),
+                 CentredCorner(screens.at(1)->availableGeometry(), form->size()));
     }
 
     void InputFormRows_data() {
@@ -329,6 +368,26 @@ private Q_SLOTS:
         QCOMPARE(Captions(ButtonsLeftToRight(form)), (QStringList{"OK", "Cancelar"}));
         QVERIFY(form->findChild<QPushButton *>(QStringLiteral("mbOK"))->isDefault());
         QVERIFY(form->HasCloseBox());
+    }
+
+    void InputFormLabelsTopAtTheEditsText() {
+        TDialogHelper::InputQuery(
+            QStringLiteral("Entrar"), {QStringLiteral("Usuário"), QStringLiteral("Unidade")},
+            {QStringLiteral("operador"), QStringLiteral("norte")}, TInputCloseQueryProc(), false);
+        TDialogForm *form = OpenForm();
+        QVERIFY(form != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        for (qsizetype at = 0; at < form->FEdits.size(); ++at) {
+            const QLineEdit *edit = form->FEdits.at(at);
+            const auto *label = form->findChild<QLabel *>(QStringLiteral("lblPrompt%1").arg(at));
+            // The label's text line starts at the top of its contents; the edit's where the edit
+            // says its text line is.
+            QVERIFY(label->alignment().testFlag(Qt::AlignTop));
+            const QRect line = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            QVERIFY(line.top() > 0);
+            QCOMPARE(label->mapTo(form, label->contentsRect().topLeft()).y(),
+                     edit->mapTo(form, line.topLeft()).y());
+        }
     }
 
     void InputFormHandsBackValues_data() {
@@ -438,5 +497,15 @@ private Q_SLOTS:
     }
 };
 
-MONITOR_TEST_MAIN(TDialogHelperTest)
+int main(int argc, char *argv[]) {
+    // Two screens, so that the screen a form chooses shows.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TWO_SCREENS_CONFIG);
+    }
+    TMonitorApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TDialogHelperTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_DialogHelper.moc"

@@ -27,7 +27,7 @@ public:
             TDMAccessConfig(nullptr).SaveMONITOR_ACCESS_CONFIG(AStoredKey);
         }
         frmAuthentication = new TfrmAuthentication();
-        TMonitorApplication::Instance()->SetMainForm(frmAuthentication);
+        TMonitorApplication::Instance()->StartWindowFlow(frmAuthentication, frmMonitorCatraca);
         DMAccessConfig = new TDMAccessConfig();
         frmAuthentication->show();
     }

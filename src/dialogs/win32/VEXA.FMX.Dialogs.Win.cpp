@@ -178,6 +178,45 @@ void ReadPrinter(HGLOBAL ADevMode, HGLOBAL ADevNames, TNativePrinter &APrinter) 
     }
 }
 
+// Runs the common dialog AExecute (PrintDlgW or PageSetupDlgW) over a copy of APrinter, owned by
+// AOwner, with every other window of the thread disabled; on confirmation APrinter becomes the
+// chosen printer. The memory blocks are freed whatever happens.
+template <class TDialog>
+bool ExecutePrinterDialog(TDialog &ADialog, BOOL(WINAPI *AExecute)(TDialog *), HWND AOwner,
+                          TNativePrinter &APrinter) {
+    ADialog.lStructSize = sizeof(ADialog);
+    ADialog.hwndOwner = AOwner;
+    ADialog.hDevMode = DevModeBlock(APrinter);
+    ADialog.hDevNames = DevNamesBlock(APrinter);
+    TGlobalBlock mode(ADialog.hDevMode);
+    TGlobalBlock names(ADialog.hDevNames);
+    bool confirmed = false;
+    {
+        const TTaskWindowsDisabled disabled;
+        confirmed = AExecute(&ADialog) != FALSE;
+    }
+    if (confirmed) {
+        ReadPrinter(ADialog.hDevMode, ADialog.hDevNames, APrinter);
+    }
+    return confirmed;
+}
+
+// The paper and margins a page-setup dialog starts from.
+void SetPage(PAGESETUPDLGW &ADialog, const TRect &AMargin, const TRect &AMinMargin,
+             const TPointF &APaperSize) {
+    ADialog.ptPaperSize = {std::lround(APaperSize.X), std::lround(APaperSize.Y)};
+    ADialog.rtMargin = {AMargin.Left, AMargin.Top, AMargin.Right, AMargin.Bottom};
+    ADialog.rtMinMargin = {AMinMargin.Left, AMinMargin.Top, AMinMargin.Right, AMinMargin.Bottom};
+}
+
+// The paper and margin a page-setup dialog hands back.
+void GetPage(const PAGESETUPDLGW &ADialog, TRect &AMargin, TPointF &APaperSize) {
+    APaperSize = {static_cast<float>(ADialog.ptPaperSize.x),
+                  static_cast<float>(ADialog.ptPaperSize.y)};
+    AMargin = {ADialog.rtMargin.left, ADialog.rtMargin.top, ADialog.rtMargin.right,
+               ADialog.rtMargin.bottom};
+}
+
 bool HasPrinters() {
     DWORD needed = 0;
     DWORD count = 0;
@@ -770,26 +809,14 @@ bool TFMXDialogService::ExecutePrintDialog(bool &ACollate, bool &APrintToFile, i
                                            TPrintRange &APrintRange, TPrintDialogOptions AOptions) {
     LoadDefaultPrinter();
     PRINTDLGW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = OwnerWindow();
-    dialog.hDevMode = DevModeBlock(FPrinter);
-    dialog.hDevNames = DevNamesBlock(FPrinter);
-    TGlobalBlock mode(dialog.hDevMode);
-    TGlobalBlock names(dialog.hDevNames);
     dialog.Flags = PrintDialogFlags(AOptions, APrintRange, ACollate, APrintToFile);
     dialog.nFromPage = PageNumber(AFromPage);
     dialog.nToPage = PageNumber(AToPage);
     dialog.nMinPage = PageNumber(AMinPage);
     dialog.nMaxPage = PageNumber(AMaxPage);
-    bool confirmed = false;
-    {
-        const TTaskWindowsDisabled disabled;
-        confirmed = PrintDlgW(&dialog) != FALSE;
-    }
-    if (!confirmed) {
+    if (!ExecutePrinterDialog(dialog, PrintDlgW, OwnerWindow(), FPrinter)) {
         return false;
     }
-    ReadPrinter(dialog.hDevMode, dialog.hDevNames, FPrinter);
     ACollate = (dialog.Flags & PD_COLLATE) != 0;
     APrintToFile = (dialog.Flags & PD_PRINTTOFILE) != 0;
     APrintRange = (dialog.Flags & PD_SELECTION) != 0  ? prSelection
@@ -803,22 +830,8 @@ bool TFMXDialogService::ExecutePrintDialog(bool &ACollate, bool &APrintToFile, i
 bool TFMXDialogService::ExecutePrinterSetup() {
     LoadDefaultPrinter();
     PRINTDLGW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = OwnerWindow();
-    dialog.hDevMode = DevModeBlock(FPrinter);
-    dialog.hDevNames = DevNamesBlock(FPrinter);
-    TGlobalBlock mode(dialog.hDevMode);
-    TGlobalBlock names(dialog.hDevNames);
     dialog.Flags = PD_PRINTSETUP;
-    bool confirmed = false;
-    {
-        const TTaskWindowsDisabled disabled;
-        confirmed = PrintDlgW(&dialog) != FALSE;
-    }
-    if (confirmed) {
-        ReadPrinter(dialog.hDevMode, dialog.hDevNames, FPrinter);
-    }
-    return confirmed;
+    return ExecutePrinterDialog(dialog, PrintDlgW, OwnerWindow(), FPrinter);
 }
 
 bool TFMXDialogService::GetPageSetupDefaults(TRect &AMargin, TRect &AMinMargin, TPointF &APaperSize,
@@ -831,20 +844,14 @@ bool TFMXDialogService::GetPageSetupDefaults(TRect &AMargin, TRect &AMinMargin, 
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = OwnerWindow();
     dialog.Flags = PageSetupFlags(AUnits, AOptions, false);
-    dialog.ptPaperSize = {std::lround(APaperSize.X), std::lround(APaperSize.Y)};
-    dialog.rtMargin = {AMargin.Left, AMargin.Top, AMargin.Right, AMargin.Bottom};
-    dialog.rtMinMargin = {AMinMargin.Left, AMinMargin.Top, AMinMargin.Right, AMinMargin.Bottom};
+    SetPage(dialog, AMargin, AMinMargin, APaperSize);
     const bool found = PageSetupDlgW(&dialog) != FALSE;
     TGlobalBlock mode(dialog.hDevMode);
     TGlobalBlock names(dialog.hDevNames);
-    if (!found) {
-        return false;
+    if (found) {
+        GetPage(dialog, AMargin, APaperSize);
     }
-    APaperSize = {static_cast<float>(dialog.ptPaperSize.x),
-                  static_cast<float>(dialog.ptPaperSize.y)};
-    AMargin = {dialog.rtMargin.left, dialog.rtMargin.top, dialog.rtMargin.right,
-               dialog.rtMargin.bottom};
-    return true;
+    return found;
 }
 
 bool TFMXDialogService::ExecutePageSetup(TRect &AMargin, TRect &AMinMargin, TPointF &APaperSize,
@@ -852,29 +859,12 @@ bool TFMXDialogService::ExecutePageSetup(TRect &AMargin, TRect &AMinMargin, TPoi
                                          TPageSetupDialogOptions AOptions) {
     LoadDefaultPrinter();
     PAGESETUPDLGW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = OwnerWindow();
-    dialog.hDevMode = DevModeBlock(FPrinter);
-    dialog.hDevNames = DevNamesBlock(FPrinter);
-    TGlobalBlock mode(dialog.hDevMode);
-    TGlobalBlock names(dialog.hDevNames);
     dialog.Flags = PageSetupFlags(AUnits, AOptions, true);
-    dialog.ptPaperSize = {std::lround(APaperSize.X), std::lround(APaperSize.Y)};
-    dialog.rtMargin = {AMargin.Left, AMargin.Top, AMargin.Right, AMargin.Bottom};
-    dialog.rtMinMargin = {AMinMargin.Left, AMinMargin.Top, AMinMargin.Right, AMinMargin.Bottom};
-    bool confirmed = false;
-    {
-        const TTaskWindowsDisabled disabled;
-        confirmed = PageSetupDlgW(&dialog) != FALSE;
-    }
-    if (!confirmed) {
+    SetPage(dialog, AMargin, AMinMargin, APaperSize);
+    if (!ExecutePrinterDialog(dialog, PageSetupDlgW, OwnerWindow(), FPrinter)) {
         return false;
     }
-    ReadPrinter(dialog.hDevMode, dialog.hDevNames, FPrinter);
-    APaperSize = {static_cast<float>(dialog.ptPaperSize.x),
-                  static_cast<float>(dialog.ptPaperSize.y)};
-    AMargin = {dialog.rtMargin.left, dialog.rtMargin.top, dialog.rtMargin.right,
-               dialog.rtMargin.bottom};
+    GetPage(dialog, AMargin, APaperSize);
     return true;
 }
 

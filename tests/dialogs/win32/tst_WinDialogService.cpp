@@ -199,6 +199,54 @@ bool HasIcon(HWND ABox) {
     return false;
 }
 
+HICON IconOf(HWND ABox) {
+    for (HWND child = GetWindow(ABox, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (const LRESULT icon = SendMessageW(child, STM_GETICON, 0, 0)) {
+            return reinterpret_cast<HICON>(icon);
+        }
+    }
+    return nullptr;
+}
+
+// The size of AText as AButton draws it in the message font.
+SIZE CaptionSize(HWND AButton, const std::wstring &AText) {
+    RECT rect{0, 0, 2000, 2000};
+    HDC dc = GetDC(AButton);
+    const HGDIOBJ previous = SelectObject(dc, FMXDialogService().Font());
+    DrawTextW(dc, AText.c_str(), static_cast<int>(AText.size()), &rect, DT_CALCRECT);
+    SelectObject(dc, previous);
+    ReleaseDC(AButton, dc);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// Where a box's buttons stand, measured from its client area's right edge, and its icon.
+struct TBoxLayout {
+    std::vector<TShownButton> Buttons; // without Help
+    RECT Help{};                       // right and left as distances from the client's right edge
+    int RightMargin = 0;               // from the rightmost button (without Help) to the edge
+    HICON Icon = nullptr;
+};
+
+TBoxLayout LayoutOf(HWND ABox) {
+    TBoxLayout layout;
+    RECT client{};
+    GetClientRect(ABox, &client);
+    for (const TShownButton &button : ShownButtons(ABox)) {
+        if (button.Id == IDHELP) {
+            layout.Help = {client.right - button.Rect.left, button.Rect.top,
+                           client.right - button.Rect.right, button.Rect.bottom};
+        } else {
+            layout.Buttons.push_back(button);
+        }
+    }
+    if (!layout.Buttons.empty()) {
+        layout.RightMargin = client.right - layout.Buttons.back().Rect.right;
+    }
+    layout.Icon = IconOf(ABox);
+    return layout;
+}
+
 // A step that waits for the box captioned ACaption, settled (seen at two ticks running), and
 // then hands it to AAction at every tick until AAction returns true.
 TStep WhenBoxUntil(const std::wstring &ACaption, std::function<bool(HWND)> AAction) {
@@ -413,6 +461,63 @@ TEST_F(TWinDialogServiceTest, HelpKeepsItsPlaceBesideTheFive) {
                  Click(ButtonCaptioned(ABox, L"Não para Todos"));
              })});
     EXPECT_EQ(result, mrNoToAll);
+}
+
+TEST_F(TWinDialogServiceTest, FiveButtonsAreLaidOutFromTheNativeBox) {
+    struct TRow {
+        TMsgDlgType Kind;
+        std::wstring Caption;
+        bool Help;
+    };
+    const TRow rows[] = {{mtWarning, L"Aviso", false},
+                         {mtError, L"Erro", false},
+                         {mtInformation, L"Informação", false},
+                         {mtConfirmation, Confirm, false},
+                         {mtCustom, L"Monitor de Catracas", false},
+                         {mtConfirmation, Confirm, true}};
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << "kind " << int(row.Kind) << (row.Help ? " with help" : ""));
+        const TMsgDlgButtons native = row.Help ? TMsgDlgButtons{mbYes, mbNo, mbCancel, mbHelp}
+                                               : TMsgDlgButtons{mbYes, mbNo, mbCancel};
+        const TMsgDlgButtons five =
+            row.Help ? TMsgDlgButtons{mbYes, mbNo, mbCancel, mbNoToAll, mbYesToAll, mbHelp}
+                     : FiveButtons;
+        // The plain native box of the same kind: where Windows puts its three buttons.
+        TBoxLayout plain;
+        Show(row.Kind, native, mbYes, {WhenBox(row.Caption, [&plain](HWND ABox) {
+                 plain = LayoutOf(ABox);
+                 Click(GetDlgItem(ABox, IDCANCEL));
+             })});
+        ASSERT_EQ(plain.Buttons.size(), 3U);
+        const int gap = plain.Buttons[1].Rect.left - plain.Buttons[0].Rect.right;
+        const RECT &cancel = plain.Buttons[2].Rect;
+
+        Show(row.Kind, five, mbYes, {WhenBox(row.Caption, [&](HWND ABox) {
+                 const TBoxLayout reshaped = LayoutOf(ABox);
+                 ASSERT_EQ(Captions(reshaped.Buttons), FiveCaptions);
+                 const int height = cancel.bottom - cancel.top;
+                 const int padding =
+                     (height - CaptionSize(reshaped.Buttons[0].Window, L"Sim").cy) / 2;
+                 EXPECT_GT(padding, 0);
+                 for (std::size_t at = 0; at < reshaped.Buttons.size(); ++at) {
+                     const TShownButton &button = reshaped.Buttons[at];
+                     SCOPED_TRACE(testing::Message() << "button " << at);
+                     EXPECT_EQ(button.Rect.right - button.Rect.left,
+                               CaptionSize(button.Window, button.Caption).cx + padding);
+                     EXPECT_EQ(button.Rect.top, cancel.top);
+                     EXPECT_EQ(button.Rect.bottom, cancel.bottom);
+                     if (at > 0) {
+                         EXPECT_EQ(button.Rect.left - reshaped.Buttons[at - 1].Rect.right, gap);
+                     }
+                 }
+                 EXPECT_EQ(reshaped.RightMargin, plain.RightMargin) << "Cancel's right edge moved";
+                 EXPECT_TRUE(EqualRect(&reshaped.Help, &plain.Help)) << "Help left its place";
+                 EXPECT_EQ(reshaped.Icon, plain.Icon);
+                 EXPECT_EQ(reshaped.Icon != nullptr, row.Kind != mtCustom);
+                 Click(ButtonCaptioned(ABox, L"Cancelar"));
+             })});
+    }
 }
 
 TEST_F(TWinDialogServiceTest, AbortAndIgnoreShowTwoButtons) {
