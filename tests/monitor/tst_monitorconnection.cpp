@@ -25,6 +25,8 @@ private Q_SLOTS:
     void shutdownOfOtherManagersChangesNothing();
     void statusGlyphReconnectsOnlyWhenOffline();
     void rediscoveryWhileOnlineTearsDown();
+    void reconnectingReplaysNoOldRecord();
+    void discoveryDuringPairingLeavesNothing();
     void columnsFollowTheWindowWidth_data();
     void columnsFollowTheWindowWidth();
     void sairTearsTheLinkDown();
@@ -274,6 +276,62 @@ void TestMonitorConnection::rediscoveryWhileOnlineTearsDown() {
     QTRY_VERIFY(simulator->CommandProfile()->ConnectedRemoteProfiles().isEmpty());
     fixture.WaitForPicker();
     QCOMPARE(fixture.Find<TListView>("ListViewManagers")->Count(), 1);
+}
+
+// The counts come back at once; the last record does not come back as a new line. Nobody can
+// open a session to the monitor nor find it: it listens nowhere.
+void TestMonitorConnection::reconnectingReplaysNoOldRecord() {
+    TMonitorFixture fixture;
+    TManagerSimulator *simulator = fixture.StartSimulator();
+    fixture.Connect(AdminKey);
+    QCOMPARE(fixture.Window->monitorManager()->SessionPort(), 0);
+    QCOMPARE(fixture.Window->monitorManager()->DiscoveryPort(), 0);
+    simulator->PublishLog(QStringLiteral("Catraca Norte"), QStringLiteral("Acesso liberado"));
+    auto *memo = fixture.Find<TLogMemo>("Memo1");
+    QTRY_COMPARE(memo->LineCount(), 1);
+
+    fixture.Window->txtTrocarServidorGerenteClick();
+    QCOMPARE(memo->LineCount(), 0);
+    fixture.WaitForPicker();
+    fixture.PickManager(QStringLiteral("Zelvora Simulador"));
+    QTRY_COMPARE(fixture.Find<QLabel>("lblModoAcesso")->text(), QStringLiteral("Administrador"));
+    QTRY_COMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), QStringLiteral("2 online"));
+    QTest::qWait(300);
+    QCOMPARE(memo->LineCount(), 0);
+    simulator->PublishLog(QStringLiteral("Catraca Norte"), QStringLiteral("Acesso negado"));
+    QTRY_COMPARE(memo->LineCount(), 1);
+    QVERIFY(memo->Lines().constLast().endsWith(QLatin1String("Acesso negado")));
+}
+
+// A discovery started while a pairing is under way cancels it: no late success, no online
+// glyph over the new picker, and a pick there pairs with that manager alone.
+void TestMonitorConnection::discoveryDuringPairingLeavesNothing() {
+    TMonitorFixture fixture;
+    TManagerSimulator *first = fixture.StartSimulator();
+    TSimOptions options = TMonitorFixture::DefaultOptions();
+    options.DisplayName = QStringLiteral("Segundo Gerente");
+    TManagerSimulator *second = fixture.StartSimulator(options);
+    fixture.Open(AdminKey);
+    fixture.PickManager(QStringLiteral("Zelvora Simulador"));
+    fixture.Window->txtTrocarServidorGerenteClick(); // in the same turn: the pairing is under way
+    fixture.WaitForPicker();
+    QVERIFY(!fixture.HasBanner("Gerente de catracas pareado com sucesso"));
+    QCOMPARE(fixture.StatusImage(), giSignalOfflineWhite);
+    QVERIFY(fixture.Window->monitorManager()->PairedManagers().isEmpty());
+
+    fixture.PickManager(QStringLiteral("Segundo Gerente"));
+    QTRY_COMPARE(fixture.Find<QLabel>("lblModoAcesso")->text(), QStringLiteral("Administrador"));
+    QCOMPARE(fixture.Banners().count("Gerente de catracas pareado com sucesso"), 1);
+    QCOMPARE(fixture.Window->monitorManager()->PairedManagers().size(), 1);
+    QTRY_VERIFY(first->CommandProfile()->ConnectedRemoteProfiles().isEmpty());
+    QCOMPARE(second->CommandProfile()->ConnectedRemoteProfiles().size(), 1);
+    first->PublishLog(QStringLiteral("Catraca Norte"), QStringLiteral("do primeiro"));
+    second->PublishLog(QStringLiteral("Catraca Norte"), QStringLiteral("do segundo"));
+    auto *memo = fixture.Find<TLogMemo>("Memo1");
+    QTRY_COMPARE(memo->LineCount(), 1);
+    QTest::qWait(200);
+    QCOMPARE(memo->LineCount(), 1);
+    QVERIFY(memo->Lines().constFirst().endsWith(QLatin1String("do segundo")));
 }
 
 void TestMonitorConnection::columnsFollowTheWindowWidth_data() {

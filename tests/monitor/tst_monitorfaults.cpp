@@ -4,6 +4,7 @@
 #include "widgets/uCalloutPopup.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <csignal>
 
 // The monitor window against a manager that dies, freezes, or is swamped by idle connections:
@@ -16,10 +17,13 @@ private Q_SLOTS:
     void managerGoneMidStream_data();
     void managerGoneMidStream();
     void idleConnectionsDoNotKeepTheMonitorOut();
+    void sendToAFrozenManagerKeepsTheWindowTurning();
+    void refusalIsShownNotSuccess();
+    void pairingFailureIsShown();
 
 private:
     // A manager program on loopback with the test's key file and a steady stream of logs.
-    std::unique_ptr<TSimProcess> StartManager();
+    std::unique_ptr<TSimProcess> StartManager(const QStringList &AMore = {});
 
     QTemporaryDir FFolder;
     QString FKeys;
@@ -30,14 +34,18 @@ void TestMonitorFaults::initTestCase() {
     FKeys = FFolder.filePath(QStringLiteral("chaves.json"));
     QFile file(FKeys);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(
-        QStringLiteral(R"({"keys": [{"key": "%1", "mode": "ADMIN"}]})").arg(AdminKey).toUtf8());
+    file.write(QStringLiteral(
+                   R"({"keys": [{"key": "%1", "mode": "ADMIN"}, {"key": "%2", "mode": "LOG"}]})")
+                   .arg(AdminKey, LogKey)
+                   .toUtf8());
 }
 
-std::unique_ptr<TSimProcess> TestMonitorFaults::StartManager() {
-    auto manager = std::make_unique<TSimProcess>(QStringList{
-        QStringLiteral("--keys"), FKeys, QStringLiteral("--display-name"),
-        QStringLiteral("Gerente Filho"), QStringLiteral("--log-rate"), QStringLiteral("200")});
+std::unique_ptr<TSimProcess> TestMonitorFaults::StartManager(const QStringList &AMore) {
+    auto manager = std::make_unique<TSimProcess>(
+        QStringList{QStringLiteral("--keys"), FKeys, QStringLiteral("--display-name"),
+                    QStringLiteral("Gerente Filho"), QStringLiteral("--log-rate"),
+                    QStringLiteral("200")} +
+        AMore);
     if (!manager->WaitReady()) {
         return nullptr;
     }
@@ -107,6 +115,85 @@ void TestMonitorFaults::idleConnectionsDoNotKeepTheMonitorOut() {
     QTRY_VERIFY(fixture.HasBanner("Modo de acesso: Administrador"));
     qInfo("connected and admitted %lld ms after the window showed, with 40 idle connections",
           clock.elapsed());
+}
+
+// A command sent to a manager that froze: the window paints and answers while it waits, holds
+// off a second action, and tells the failure when the session is given up.
+void TestMonitorFaults::sendToAFrozenManagerKeepsTheWindowTurning() {
+    TMonitorFixture fixture;
+    std::unique_ptr<TSimProcess> manager = StartManager();
+    QVERIFY(manager);
+    fixture.Connect(AdminKey, QStringLiteral("Gerente Filho"));
+    QTRY_VERIFY(fixture.HasBanner("Modo de acesso: Administrador"));
+    fixture.OpenTab(1);
+    auto *shield = fixture.Find<QWidget>("BusyShield");
+    QVERIFY(!shield->isVisible());
+
+    manager->Signal(SIGSTOP);
+    int turns = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
+    ticker.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    fixture.Click("rectAtualizarEquipamentos");
+    QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(shield->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.HasBanner("Falha de comunicação"), 10000);
+    qInfo("failure told after %lld ms, %d timer turns meanwhile", clock.elapsed(), turns);
+    QVERIFY(turns > clock.elapsed() / 40);
+    QVERIFY(!shield->isVisible());
+    QVERIFY(!fixture.HasBanner("Atualização de equipamentos requisitado"));
+    manager->Signal(SIGCONT);
+}
+
+// A LOG monitor beside the ADMIN window on the same manager neither gains nor costs anything:
+// its command is refused, the window's runs. A command the manager refuses shows its reason,
+// never the success banner.
+void TestMonitorFaults::refusalIsShownNotSuccess() {
+    const QString equipment = FFolder.filePath(QStringLiteral("equipamentos.json"));
+    const auto write = [&equipment](const QByteArray &AText) {
+        QFile file(equipment);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(AText) > 0;
+    };
+    QVERIFY(write(R"({"equipment": [{"hardwareId": "7", "name": "Recepção", "online": true}]})"));
+    TMonitorFixture fixture;
+    std::unique_ptr<TSimProcess> manager = StartManager({QStringLiteral("--equipment"), equipment});
+    QVERIFY(manager);
+    TSimTestMonitor log;
+    QVERIFY(log.PairAndConnect(manager->Info()));
+    QVERIFY(log.Send(TManagerRequest::GetAccessKeyPermissions(log.Profile.Identifier(), LogKey))
+                .Executed());
+    QCOMPARE(log.Send(TManagerRequest::UpdateEquipments()).Kind, TLinkOutcome::okRefused);
+
+    fixture.Connect(AdminKey, QStringLiteral("Gerente Filho"));
+    fixture.OpenTab(1);
+    fixture.Click("rectAtualizarEquipamentos");
+    QTRY_VERIFY(fixture.HasBanner("Atualização de equipamentos requisitado"));
+
+    QVERIFY(write("{ quebrado"));
+    fixture.OpenTab(1);
+    fixture.Click("rectAtualizarEquipamentos");
+    const auto refused = [&fixture] {
+        const QStringList banners = fixture.Banners();
+        return std::any_of(banners.cbegin(), banners.cend(), [](const QString &ABanner) {
+            return ABanner.startsWith(QLatin1String("O gerente recusou o pedido: "));
+        });
+    };
+    QTRY_VERIFY(refused());
+    QCOMPARE(fixture.Banners().count("Atualização de equipamentos requisitado"), 1);
+}
+
+void TestMonitorFaults::pairingFailureIsShown() {
+    TMonitorFixture fixture;
+    std::unique_ptr<TSimProcess> manager = StartManager({QStringLiteral("--refuse-pairing")});
+    QVERIFY(manager);
+    fixture.Open(AdminKey);
+    fixture.PickManager(QStringLiteral("Gerente Filho"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        fixture.HasBanner("Não foi possível parear com o gerente: senha incorreta"), 10000);
+    QCOMPARE(fixture.StatusImage(), giSignalOfflineWhite);
+    QVERIFY(!fixture.Find<QWidget>("LayoutAniIndicatorConectar")->isVisible());
 }
 
 MONITOR_TEST_MAIN(TestMonitorFaults)
