@@ -143,6 +143,7 @@ private:
     bool Fail(const QSqlQuery &AQuery);
     bool Fail(const QSqlError &AError);
     void Report(const QString &AMessage);
+    void Tell(const QString &AMessage);
     bool SetAside();
     void Housekeep();
     bool RemoveOldRecords();
@@ -437,8 +438,16 @@ bool TJournalWriter::Fail(const QSqlError &AError) {
 void TJournalWriter::Report(const QString &AMessage) {
     if (!FFailing) {
         FFailing = true;
-        Q_EMIT FJournal->ErrorOccurred(AMessage);
+        Tell(AMessage);
     }
+}
+
+// On the journal's owner's thread, once the owner's events run (so also after a report made
+// before anyone could connect to the journal).
+void TJournalWriter::Tell(const QString &AMessage) {
+    QMetaObject::invokeMethod(
+        FJournal, [journal = FJournal, AMessage] { Q_EMIT journal->ErrorOccurred(AMessage); },
+        Qt::QueuedConnection);
 }
 
 // Renames the damaged file (with its -wal and -shm, which belong to it) and opens a new one.
@@ -463,10 +472,9 @@ bool TJournalWriter::SetAside() {
         }
     }
     // Told once per damaged file, whatever follows.
-    Q_EMIT FJournal->ErrorOccurred(
-        QStringLiteral("O histórico de logs estava danificado e foi guardado como \"%1\"; um "
-                       "novo histórico foi iniciado.")
-            .arg(QDir::toNativeSeparators(aside)));
+    Tell(QStringLiteral("O histórico de logs estava danificado e foi guardado como \"%1\"; um "
+                        "novo histórico foi iniciado.")
+             .arg(QDir::toNativeSeparators(aside)));
     return EnsureOpen();
 }
 

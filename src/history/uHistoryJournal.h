@@ -56,7 +56,8 @@ public:
 
 Q_SIGNALS:
     // In Portuguese for the operator; once per spell of failures (a write that works again ends
-    // the spell), and once for every damaged file set aside. Emitted on the journal's thread.
+    // the spell), and once for every damaged file set aside. Delivered through the event loop of
+    // the thread that made the journal.
     void ErrorOccurred(const QString &AMessage);
 
 private:

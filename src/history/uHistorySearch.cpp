@@ -111,7 +111,7 @@ bool THistorySearch::FetchPage(THistoryConnection &AConnection, const THistoryQu
     if (ABeforeId > 0) {
         high = std::min(high, ABeforeId - 1);
     }
-    if (low > high) {
+    if (low > high || AQuery.EquipmentId < 0) {
         return true;
     }
     const bool records = AQuery.Kind == THistoryKind::hkRecords;

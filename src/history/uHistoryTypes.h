@@ -29,7 +29,7 @@ enum class THistoryKind { hkRecords, hkActions };
 struct THistoryQuery {
     THistoryKind Kind = THistoryKind::hkRecords;
     QString Text;           // words as typed; no search syntax
-    qint64 EquipmentId = 0; // a THistoryEquipment::Id, 0 for all
+    qint64 EquipmentId = 0; // a THistoryEquipment::Id, 0 for all, negative for none
     QDateTime From;         // inclusive; invalid for no lower bound
     QDateTime To;           // inclusive; invalid for no upper bound
 

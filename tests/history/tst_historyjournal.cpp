@@ -210,7 +210,7 @@ void TestHistoryJournal::fullDiskReportsOnceAndCatchesUp() {
         journal.Append(Numbered(QStringLiteral("sem espaço %1").arg(round), 100));
         QVERIFY(!journal.WaitForWritten(10000));
     }
-    QCOMPARE(errors.size(), 1);
+    QTRY_COMPARE(errors.size(), 1);
     QVERIFY(disk.Free());
 
     // What waited meanwhile is written once there is room again, in order, and nothing more is
