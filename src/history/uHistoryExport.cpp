@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <limits>
 
@@ -24,13 +25,17 @@ QString THistoryCsv::Line(const THistoryRow &ARow) {
 }
 
 QString THistoryCsv::Field(const QString &AValue) {
-    const bool quoted = std::any_of(AValue.cbegin(), AValue.cend(), [](QChar AChar) {
+    // Texts come from the network: one that a spreadsheet would run as a formula gets an
+    // apostrophe in front (and so does one that already had apostrophes there, so that readers
+    // can take exactly one away).
+    static const QRegularExpression formula(QStringLiteral("^'*[=+\\-@\\t\\r]"));
+    QString field = formula.match(AValue).hasMatch() ? u'\'' + AValue : AValue;
+    const bool quoted = std::any_of(field.cbegin(), field.cend(), [](QChar AChar) {
         return AChar == u'"' || AChar == u';' || AChar == u'\n' || AChar == u'\r';
     });
     if (!quoted) {
-        return AValue;
+        return field;
     }
-    QString field = AValue;
     field.replace(u'"', QStringLiteral("\"\""));
     return u'"' + field + u'"';
 }

@@ -9,7 +9,9 @@
 
 // CSV as spreadsheet programs set up for Brazil open it: UTF-8 with a byte order mark, ";"
 // between fields, CRLF after each row, times as dd/MM/yyyy HH:mm:ss in local time, and a field
-// quoted (its quotes doubled) when it holds a quote, a ";" or a line break.
+// quoted (its quotes doubled) when it holds a quote, a ";" or a line break. A field a
+// spreadsheet would take for a formula ("=", "+", "-", "@", tab or CR first, after any
+// apostrophes) starts with one more apostrophe.
 class THistoryCsv {
 public:
     static QString Header(THistoryKind AKind);
