@@ -8,10 +8,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 
 namespace {
+// Lines are shown at most this often: a paint of the view costs well under a millisecond, so
+// this keeps it to a fraction of the window's thread whatever the rate of lines.
+constexpr int MinGapMs = 4;
 // A view that paints nothing (hidden, covered) still takes new lines at this pace.
 constexpr int FrameMs = 16;
 constexpr int TimeWidth = 8;          // HH:MM:SS
@@ -146,10 +150,47 @@ void TLogLinesModel::Clear() {
     endResetModel();
 }
 
+void TLogLineDelegate::paint(QPainter *APainter, const QStyleOptionViewItem &AOption,
+                             const QModelIndex &AIndex) const {
+    QStyleOptionViewItem option = AOption;
+    initStyleOption(&option, AIndex);
+    const QString text = option.text;
+    option.text.clear();
+    const QWidget *view = option.widget;
+    QStyle *style = view != nullptr ? view->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &option, APainter, view);
+
+    if (FLaidOut.size() > 4096) {
+        FLaidOut.clear(); // lines long gone
+    }
+    auto laidOut = FLaidOut.find(text);
+    if (laidOut == FLaidOut.end()) {
+        QStaticText fresh(text);
+        fresh.setTextFormat(Qt::PlainText);
+        fresh.setPerformanceHint(QStaticText::AggressiveCaching);
+        fresh.prepare(APainter->transform(), option.font);
+        laidOut = FLaidOut.insert(text, fresh);
+    }
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled)  ? QPalette::Disabled
+                                       : !(option.state & QStyle::State_Active) ? QPalette::Inactive
+                                                                                : QPalette::Normal;
+    APainter->save();
+    APainter->setFont(option.font);
+    APainter->setPen(option.palette.color(
+        group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    // Where the style would put the text: after its margin, centred in the line's height.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int top = area.top() + (area.height() - QFontMetrics(option.font).height()) / 2;
+    APainter->drawStaticText(area.left() + margin, top, *laidOut);
+    APainter->restore();
+}
+
 TLogMemo::TLogMemo(QWidget *AParent, int ACapacity)
     : QListView(AParent)
     , FModel(ACapacity) {
     setModel(&FModel);
+    setItemDelegate(&FDelegate);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -215,7 +256,9 @@ void TLogMemo::ScheduleFlush() {
         return;
     }
     // Idle: at the next turn of the event loop, so lines handed in together come together.
-    FFlushTimer.start(FAwaitingPaint ? qMax<qint64>(0, FrameMs - FSinceFlush.elapsed()) : 0);
+    // Still painting the last ones: when that paint ends (see viewportEvent).
+    const qint64 due = FAwaitingPaint ? FrameMs : MinGapMs;
+    FFlushTimer.start(qMax<qint64>(0, due - FSinceFlush.elapsed()));
 }
 
 void TLogMemo::Flush() {
@@ -239,7 +282,7 @@ bool TLogMemo::viewportEvent(QEvent *AEvent) {
     if (AEvent->type() == QEvent::Paint) {
         FAwaitingPaint = false;
         if (!FPending.empty() && !FPaused) {
-            FFlushTimer.start(0);
+            FFlushTimer.start(qMax<qint64>(0, MinGapMs - FSinceFlush.elapsed()));
         }
     }
     return handled;

@@ -2,8 +2,11 @@
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QListView>
+#include <QStaticText>
 #include <QStringList>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <vector>
 
@@ -61,10 +64,23 @@ private:
     mutable QString FTimeText;
 };
 
+// Paints a log line from a cache of laid out texts: shaping a line's text costs far more than
+// drawing it, and a line is painted many times while it is shown. Always plain text.
+class TLogLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *APainter, const QStyleOptionViewItem &AOption,
+               const QModelIndex &AIndex) const override;
+
+private:
+    mutable QHash<QString, QStaticText> FLaidOut;
+};
+
 // The read-only log view: the newest line in view, at most Capacity lines. A line handed in is
 // shown at once when the view is idle; while it still paints earlier lines, the next ones wait
 // for that paint to end (or a frame, when it does not paint) and come together, so a burst costs
-// one repaint instead of one per line. Lines can be selected and copied.
+// one repaint instead of one per line, and never more than one every few milliseconds. Lines can
+// be selected and copied.
 //
 // Paused (Pause, or scrolled up from the bottom) it holds still: lines handed in wait, the
 // newest Capacity of them, and a bar over its bottom counts them ("N novas linhas") beside
@@ -115,6 +131,7 @@ private:
     void UpdatePauseBar();
 
     TLogLinesModel FModel;
+    TLogLineDelegate FDelegate;
     std::vector<TLogLine> FPending;
     QTimer FFlushTimer;
     QElapsedTimer FSinceFlush;
