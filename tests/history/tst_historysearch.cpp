@@ -81,6 +81,7 @@ void TestHistorySearch::typedTextMeansWordsOnly_data() {
     QTest::newRow("column filter") << "text: acesso" << QStringList();
     QTest::newRow("column set") << "{text equipment}: acesso" << QStringList();
     QTest::newRow("equipment column") << "equipment : 1" << QStringList();
+    QTest::newRow("an equipment's number") << "2" << QStringList();
     QTest::newRow("SQL") << "'; DROP TABLE MONITOR_LOG; --" << QStringList();
     QTest::newRow("only a star") << "*" << All;
     QTest::newRow("only quotes") << "\"\"" << All;
