@@ -42,11 +42,6 @@ QString ReadBackWithFreshStore() {
     return store.ReadStoredAccessKey();
 }
 
-QByteArray FileBytes(const QString &AFileName) {
-    QFile file(AFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 #ifdef Q_OS_LINUX
 // Takes write access away from the profile folder and gives it back. Root ignores permission
 // bits, so as root the folder is a tmpfs remounted read-only instead.

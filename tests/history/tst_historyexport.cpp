@@ -12,11 +12,6 @@
 namespace {
 using Fixture = THistoryFixture;
 
-QByteArray FileBytes(const QString &AFileName) {
-    QFile file(AFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Reads CSV as RFC 4180 describes it, with ";" between fields: rows end with CRLF outside
 // quotes, a quoted field may hold anything, its quotes doubled. A leading apostrophe that
 // keeps a spreadsheet from taking a field for a formula is dropped again.

@@ -20,11 +20,6 @@
 namespace {
 using Fixture = THistoryFixture;
 
-QByteArray FileBytes(const QString &AFileName) {
-    QFile file(AFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Runs AStatement on a connection of the test's own and returns the first value of its result.
 QVariant Scalar(const QString &AFileName, const QString &AStatement) {
     const QString name = QStringLiteral("test-scalar");

@@ -51,6 +51,11 @@ TTemporaryProfile::~TTemporaryProfile() {
     qputenv("USERPROFILE", FPrevious);
 }
 
+QByteArray FileBytes(const QString &AFileName) {
+    QFile file(AFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 #ifdef Q_OS_LINUX
 TScratchMount::TScratchMount(const QString &APath, int ASizeKiB)
     : FPath(APath.toLocal8Bit()) {

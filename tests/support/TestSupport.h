@@ -101,6 +101,9 @@ private:
     QByteArray FPrevious;
 };
 
+// The whole content of a file; empty when it cannot be read.
+QByteArray FileBytes(const QString &AFileName);
+
 #ifdef Q_OS_LINUX
 // A small tmpfs laid over a folder for as long as the object lives, so a test can fill it or
 // make it read-only. Needs root; Error() says why it could not be mounted.
