@@ -90,7 +90,9 @@ void THistoryExport::Run(const THistoryQuery &AQuery, const QString &AFileName) 
     qint64 rows = 0;
     Write(AQuery, AFileName, succeeded, message, rows);
     FRunning = false;
-    Q_EMIT Finished(succeeded, message, rows);
+    QMetaObject::invokeMethod(
+        this, [this, succeeded, message, rows] { Q_EMIT Finished(succeeded, message, rows); },
+        Qt::QueuedConnection);
 }
 
 void THistoryExport::Write(const THistoryQuery &AQuery, const QString &AFileName, bool &ASucceeded,
@@ -165,7 +167,9 @@ void THistoryExport::Write(const THistoryQuery &AQuery, const QString &AFileName
             more ? int((top - before) * 100 / std::max<qint64>(1, top - low + 1)) : 100;
         if (done != percent) {
             percent = done;
-            Q_EMIT Progress(percent, rows);
+            QMetaObject::invokeMethod(
+                this, [this, percent, rows] { Q_EMIT Progress(percent, rows); },
+                Qt::QueuedConnection);
         }
     }
     if (FCancel) {

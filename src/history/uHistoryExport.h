@@ -39,6 +39,7 @@ public:
     bool Running() const;
 
 Q_SIGNALS:
+    // Both delivered through the event loop of the thread that made the export.
     // APercent of the search's range of rows done, ARows written so far.
     void Progress(int APercent, qint64 ARows);
     // AMessage in Portuguese for the operator, success or not.
