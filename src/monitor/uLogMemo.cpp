@@ -13,9 +13,10 @@
 #include <QScrollBar>
 
 namespace {
-// Lines are shown at most this often: a paint of the view costs well under a millisecond, so
-// this keeps it to a fraction of the window's thread whatever the rate of lines.
-constexpr int MinGapMs = 4;
+// Lines are shown at most this often (twice a frame): with a paint of the view well under a
+// millisecond, a steady stream of lines costs the window's thread little, and a line still
+// reaches the screen within a frame.
+constexpr int MinGapMs = 8;
 // A view that paints nothing (hidden, covered) still takes new lines at this pace.
 constexpr int FrameMs = 16;
 constexpr int TimeWidth = 8;          // HH:MM:SS
