@@ -6,8 +6,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace {
 const char *const Events[] = {
@@ -90,4 +92,22 @@ bool HistoryBench::EnsureJournal(const QString &AFileName, qint64 ACount, int AD
                 .arg(seconds, 0, 'f', 1)
                 .arg(double(ACount) / seconds, 0, 'f', 0);
     return RecordCount(AFileName) == ACount;
+}
+
+bool HistoryBench::WaitFor(const std::function<bool()> &ACondition, int ATimeoutMs) {
+    if (ACondition()) {
+        return true;
+    }
+    QEventLoop loop;
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (ACondition()) {
+            loop.quit();
+        }
+    });
+    check.start(1);
+    QTimer::singleShot(ATimeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return ACondition();
 }

@@ -5,6 +5,7 @@
 #include "history/uHistoryTypes.h"
 
 #include <QTextStream>
+#include <functional>
 #include <random>
 
 namespace HistoryBench {
@@ -25,4 +26,7 @@ qint64 RecordCount(const QString &AFileName);
 bool EnsureJournal(const QString &AFileName, qint64 ACount, int ADays, QTextStream &AOut);
 // The file's size with its -wal, in bytes.
 qint64 FileBytes(const QString &AFileName);
+// Runs the event loop until ACondition holds (checked every millisecond) or ATimeoutMs passed;
+// whether it held. Unlike a loop of processEvents it leaves the cores to the threads measured.
+bool WaitFor(const std::function<bool()> &ACondition, int ATimeoutMs);
 } // namespace HistoryBench

@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <limits>
 
@@ -16,38 +15,101 @@ QString THistoryCsv::Header(THistoryKind AKind) {
     return fields.join(u';') + QStringLiteral("\r\n");
 }
 
-QString THistoryCsv::Line(const THistoryRow &ARow) {
-    QString line = Time(ARow.AtS);
-    for (const QString &value : ARow.Values) {
-        line += u';' + Field(value);
-    }
-    return line + QStringLiteral("\r\n");
+namespace {
+// A spreadsheet takes a field that starts with one of these for a formula.
+bool FormulaStart(QChar AChar) {
+    return AChar == u'=' || AChar == u'+' || AChar == u'-' || AChar == u'@' || AChar == u'\t' ||
+           AChar == u'\r';
 }
 
-QString THistoryCsv::Field(const QString &AValue) {
+void PutDigits(QChar *&AOut, int AValue, int ADigits) {
+    for (int digit = ADigits - 1; digit >= 0; --digit) {
+        AOut[digit] = QChar(u'0' + AValue % 10);
+        AValue /= 10;
+    }
+    AOut += ADigits;
+}
+
+qint64 FloorDiv(qint64 AValue, qint64 ADivisor) {
+    return AValue / ADivisor - (AValue % ADivisor < 0 ? 1 : 0);
+}
+
+constexpr qint64 OffsetSpanS = 900; // UTC offsets change only at quarter hours
+constexpr qint64 UnixEpochJulianDay = 2440588;
+} // namespace
+
+void THistoryCsv::AppendLine(QString &AOut, const THistoryRow &ARow) {
+    AOut += Time(ARow.AtS);
+    for (const QString &value : ARow.Values) {
+        AOut += u';';
+        AppendField(AOut, value);
+    }
+    AOut += QStringLiteral("\r\n");
+}
+
+void THistoryCsv::AppendField(QString &AOut, const QString &AValue) {
     // Texts come from the network: one that a spreadsheet would run as a formula gets an
     // apostrophe in front (and so does one that already had apostrophes there, so that readers
     // can take exactly one away).
-    static const QRegularExpression formula(QStringLiteral("^'*[=+\\-@\\t\\r]"));
-    QString field = formula.match(AValue).hasMatch() ? u'\'' + AValue : AValue;
-    const bool quoted = std::any_of(field.cbegin(), field.cend(), [](QChar AChar) {
+    qsizetype first = 0;
+    while (first < AValue.size() && AValue.at(first) == u'\'') {
+        ++first;
+    }
+    const bool formula = first < AValue.size() && FormulaStart(AValue.at(first));
+    const bool quoted = std::any_of(AValue.cbegin(), AValue.cend(), [](QChar AChar) {
         return AChar == u'"' || AChar == u';' || AChar == u'\n' || AChar == u'\r';
     });
-    if (!quoted) {
-        return field;
+    if (quoted) {
+        AOut += u'"';
     }
-    field.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + field + u'"';
+    if (formula) {
+        AOut += u'\'';
+    }
+    if (quoted) {
+        for (const QChar character : AValue) {
+            AOut += character;
+            if (character == u'"') {
+                AOut += character;
+            }
+        }
+        AOut += u'"';
+    } else {
+        AOut += AValue;
+    }
 }
 
 QString THistoryCsv::Time(qint64 AAtS) {
-    // Rows of one second come together: the last text serves them all.
-    thread_local qint64 last = std::numeric_limits<qint64>::min();
-    thread_local QString text;
-    if (AAtS != last) {
-        last = AAtS;
-        text = QDateTime::fromSecsSinceEpoch(AAtS).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    // The local time comes from the zone's offset, asked once per quarter hour: asking the
+    // system for every row costs more than all the rest of an export.
+    thread_local qint64 span = std::numeric_limits<qint64>::min();
+    thread_local qint64 offset = 0;
+    thread_local bool steady = false;
+    const qint64 start = FloorDiv(AAtS, OffsetSpanS) * OffsetSpanS;
+    if (start != span) {
+        span = start;
+        offset = QDateTime::fromSecsSinceEpoch(start).offsetFromUtc();
+        steady = QDateTime::fromSecsSinceEpoch(start + OffsetSpanS - 1).offsetFromUtc() == offset;
     }
+    if (!steady) {
+        return QDateTime::fromSecsSinceEpoch(AAtS).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    const qint64 local = AAtS + offset;
+    const qint64 days = FloorDiv(local, 86400);
+    const int seconds = int(local - days * 86400);
+    const QDate date = QDate::fromJulianDay(UnixEpochJulianDay + days);
+    QString text(19, Qt::Uninitialized);
+    QChar *out = text.data();
+    PutDigits(out, date.day(), 2);
+    *out++ = u'/';
+    PutDigits(out, date.month(), 2);
+    *out++ = u'/';
+    PutDigits(out, date.year(), 4);
+    *out++ = u' ';
+    PutDigits(out, seconds / 3600, 2);
+    *out++ = u':';
+    PutDigits(out, seconds / 60 % 60, 2);
+    *out++ = u':';
+    PutDigits(out, seconds % 60, 2);
     return text;
 }
 
@@ -151,9 +213,9 @@ void THistoryExport::Write(const THistoryQuery &AQuery, const QString &AFileName
             break;
         }
         QString text;
-        text.reserve(page.size() * 80);
+        text.reserve(page.size() * 100);
         for (const THistoryRow &row : page) {
-            text += THistoryCsv::Line(row);
+            THistoryCsv::AppendLine(text, row);
         }
         if (file.write(text.toUtf8()) < 0) {
             writeFailed();

@@ -15,8 +15,9 @@
 class THistoryCsv {
 public:
     static QString Header(THistoryKind AKind);
-    static QString Line(const THistoryRow &ARow);
-    static QString Field(const QString &AValue);
+    static void AppendLine(QString &AOut, const THistoryRow &ARow);
+    static void AppendField(QString &AOut, const QString &AValue);
+    // dd/MM/yyyy HH:mm:ss in local time.
     static QString Time(qint64 AAtS);
 };
 

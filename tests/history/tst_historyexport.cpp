@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <ctime>
 
 namespace {
 using Fixture = THistoryFixture;
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void everyFieldComesBackEqual();
     void unfinishedExportLeavesNoFile_data();
     void unfinishedExportLeavesNoFile();
+    void timesFollowTheLocalZone_data();
+    void timesFollowTheLocalZone();
 };
 
 void TestHistoryExport::everyFieldComesBackEqual() {
@@ -182,6 +185,36 @@ void TestHistoryExport::unfinishedExportLeavesNoFile() {
     QCOMPARE(FileBytes(path), earlier.exists() ? QByteArray("anterior") : QByteArray());
     QCOMPARE(Leftovers(fixture.Folder()),
              earlier.exists() ? QStringList{QFileInfo(path).fileName()} : QStringList());
+}
+
+void TestHistoryExport::timesFollowTheLocalZone_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("change");
+    QTest::newRow("summer time starts")
+        << QByteArray("America/Sao_Paulo")
+        << QDateTime::fromString("2018-11-04T03:00:00Z", Qt::ISODate);
+    QTest::newRow("summer time ends") << QByteArray("America/Sao_Paulo")
+                                      << QDateTime::fromString("2019-02-17T02:00:00Z", Qt::ISODate);
+    QTest::newRow("an hour in Europe")
+        << QByteArray("Europe/Lisbon")
+        << QDateTime::fromString("2026-03-29T01:00:00Z", Qt::ISODate);
+    QTest::newRow("half an hour") << QByteArray("Australia/Lord_Howe")
+                                  << QDateTime::fromString("2026-10-03T15:30:00Z", Qt::ISODate);
+}
+
+void TestHistoryExport::timesFollowTheLocalZone() {
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, change);
+    TEnvironment timeZone("TZ", zone);
+    tzset();
+    const qint64 at = change.toSecsSinceEpoch();
+    for (qint64 second = at - 7200; second <= at + 7200; second += 61) {
+        const THistoryRow row{1, second, {}};
+        QString line;
+        THistoryCsv::AppendLine(line, row);
+        QCOMPARE(line, QDateTime::fromSecsSinceEpoch(second).toString("dd/MM/yyyy HH:mm:ss") +
+                           QStringLiteral("\r\n"));
+    }
 }
 
 MONITOR_TEST_MAIN(TestHistoryExport)
