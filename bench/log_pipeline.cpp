@@ -13,7 +13,8 @@
 // records with no gap. The window's own view is also measured at 1 000/s right after pairing,
 // while its banners show. Prints the figures and the goals.
 //
-// Usage: log_pipeline [--without-card-shadow]   (QT_QPA_PLATFORM=offscreen, or xvfb-run -a)
+// Usage: log_pipeline [--without-card-shadow] [--latency-only RUNS]
+//        (QT_QPA_PLATFORM=offscreen, or xvfb-run -a)
 #include "MonitorBench.h"
 
 #include "app/uApplication.h"
@@ -593,6 +594,30 @@ int main(int argc, char *argv[]) {
     }
 
     QTextStream out(stdout);
+    // Only the latency at 1 000 records/s, ARuns times over: for comparing builds of the log view
+    // on a machine whose load moves (alternate their runs).
+    const qsizetype latencyOnly =
+        QCoreApplication::arguments().indexOf(QStringLiteral("--latency-only"));
+    if (latencyOnly > 0) {
+        const int runs = QCoreApplication::arguments().value(latencyOnly + 1).toInt();
+        std::vector<double> all;
+        for (int run = 0; run < std::max(1, runs); ++run) {
+            const TStepResult step = pipeline.Step(LatencyRate, LatencyMs, true);
+            const std::vector<double> &latency = pipeline.LatencyMs();
+            all.insert(all.end(), latency.begin(), latency.end());
+            out << QStringLiteral("%1: publish -> visible p50 / p99 %2 ms, busy %3 %, lag p99 %4 "
+                                  "ms, lost %5\n")
+                       .arg(Bench::MachineNote())
+                       .arg(LatencyText(latency))
+                       .arg(step.BusyPercent, 0, 'f', 0)
+                       .arg(step.LagP99, 0, 'f', 2)
+                       .arg(step.Lost);
+            out.flush();
+        }
+        out << QStringLiteral("all runs: publish -> visible p50 / p99 %1 ms\n")
+                   .arg(LatencyText(all));
+        return 0;
+    }
     out << "log_pipeline: " << Bench::MachineNote() << "; platform "
         << QGuiApplication::platformName()
         << "; zelvora_sim on its own thread -> link on 127.0.0.1 -> TfrmMonitorCatraca; records of "

@@ -20,8 +20,8 @@ bool FitsCipher(const QString &AText) {
     return std::all_of(AText.cbegin(), AText.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
 
-// The operator's reading of SQLite's primary result code; the driver's own English text follows
-// it for whoever has to dig deeper.
+} // namespace
+
 QString DatabaseErrorCause(const QSqlError &AError) {
     switch (AError.nativeErrorCode().toInt() & 0xFF) {
     case 3: // SQLITE_PERM
@@ -45,8 +45,6 @@ QString DatabaseErrorCause(const QSqlError &AError) {
         return QStringLiteral("erro do banco de dados");
     }
 }
-
-} // namespace
 
 TDMAccessConfig::TDMAccessConfig(QObject *AOwner)
     : QObject(AOwner)

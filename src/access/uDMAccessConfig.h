@@ -46,5 +46,9 @@ private:
     QString FConnectionName;
 };
 
+// The operator's reading of SQLite's primary result code behind AError, in Portuguese; the
+// driver's own English text is for whoever has to dig deeper.
+QString DatabaseErrorCause(const QSqlError &AError);
+
 // The single store of the run, created at start-up after the authentication window.
 extern TDMAccessConfig *DMAccessConfig;

@@ -10,9 +10,6 @@
 #include <functional>
 
 #ifdef Q_OS_LINUX
-#include <cerrno>
-#include <cstring>
-#include <sys/mount.h>
 #include <unistd.h>
 #endif
 
@@ -45,52 +42,7 @@ QString ReadBackWithFreshStore() {
     return store.ReadStoredAccessKey();
 }
 
-QByteArray FileBytes(const QString &AFileName) {
-    QFile file(AFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 #ifdef Q_OS_LINUX
-// A small tmpfs laid over a folder for as long as the object lives, so a test can fill it or
-// make it read-only. Needs root; Error() says why it could not be mounted.
-class TScratchMount {
-public:
-    TScratchMount(const QString &APath, int ASizeKiB)
-        : FPath(APath.toLocal8Bit()) {
-        if (::geteuid() != 0) {
-            FError = QStringLiteral("mounting a tmpfs needs root");
-            return;
-        }
-        const QByteArray options = "size=" + QByteArray::number(ASizeKiB) + "k,mode=0755";
-        if (::mount("tmpfs", FPath.constData(), "tmpfs", 0, options.constData()) != 0) {
-            FError =
-                QStringLiteral("mount failed: ") + QString::fromLocal8Bit(std::strerror(errno));
-            return;
-        }
-        FMounted = true;
-    }
-    ~TScratchMount() {
-        if (FMounted) {
-            ::umount2(FPath.constData(), MNT_DETACH);
-        }
-    }
-    TScratchMount(const TScratchMount &) = delete;
-    TScratchMount &operator=(const TScratchMount &) = delete;
-
-    bool IsMounted() const { return FMounted; }
-    QString Error() const { return FError; }
-
-    bool SetReadOnly(bool AReadOnly) {
-        const unsigned long flags = MS_REMOUNT | (AReadOnly ? MS_RDONLY : 0);
-        return ::mount("tmpfs", FPath.constData(), "tmpfs", flags, nullptr) == 0;
-    }
-
-private:
-    QByteArray FPath;
-    QString FError;
-    bool FMounted = false;
-};
-
 // Takes write access away from the profile folder and gives it back. Root ignores permission
 // bits, so as root the folder is a tmpfs remounted read-only instead.
 class TProfileWriteLock {
@@ -123,21 +75,6 @@ private:
     QString FPath;
     std::unique_ptr<TScratchMount> FMount;
 };
-
-// Fills the file system under AFolder until a write fails for want of space.
-bool FillDisk(const QString &AFolder) {
-    QFile filler(AFolder + QStringLiteral("/filler"));
-    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return false;
-    }
-    const QByteArray chunk(4096, '\0');
-    for (int written = 0; written < 1 << 16; ++written) {
-        if (filler.write(chunk) != chunk.size()) {
-            return true;
-        }
-    }
-    return false;
-}
 #endif
 
 } // namespace

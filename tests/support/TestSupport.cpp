@@ -1,5 +1,14 @@
 #include "support/TestSupport.h"
 
+#include <QFile>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
+
 std::shared_ptr<TRecordingDialogService> TRecordingDialogService::Install() {
     auto service = std::make_shared<TRecordingDialogService>();
     auto &registry = TPlatformServices::Current();
@@ -41,3 +50,49 @@ TTemporaryProfile::TTemporaryProfile()
 TTemporaryProfile::~TTemporaryProfile() {
     qputenv("USERPROFILE", FPrevious);
 }
+
+QByteArray FileBytes(const QString &AFileName) {
+    QFile file(AFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+#ifdef Q_OS_LINUX
+TScratchMount::TScratchMount(const QString &APath, int ASizeKiB)
+    : FPath(APath.toLocal8Bit()) {
+    if (::geteuid() != 0) {
+        FError = QStringLiteral("mounting a tmpfs needs root");
+        return;
+    }
+    const QByteArray options = "size=" + QByteArray::number(ASizeKiB) + "k,mode=0755";
+    if (::mount("tmpfs", FPath.constData(), "tmpfs", 0, options.constData()) != 0) {
+        FError = QStringLiteral("mount failed: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    FMounted = true;
+}
+
+TScratchMount::~TScratchMount() {
+    if (FMounted) {
+        ::umount2(FPath.constData(), MNT_DETACH);
+    }
+}
+
+bool TScratchMount::SetReadOnly(bool AReadOnly) {
+    const unsigned long flags = MS_REMOUNT | (AReadOnly ? MS_RDONLY : 0);
+    return ::mount("tmpfs", FPath.constData(), "tmpfs", flags, nullptr) == 0;
+}
+
+bool FillDisk(const QString &AFolder) {
+    QFile filler(AFolder + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return false;
+    }
+    const QByteArray chunk(4096, '\0');
+    for (int written = 0; written < 1 << 16; ++written) {
+        if (filler.write(chunk) != chunk.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+#endif

@@ -101,6 +101,34 @@ private:
     QByteArray FPrevious;
 };
 
+// The whole content of a file; empty when it cannot be read.
+QByteArray FileBytes(const QString &AFileName);
+
+#ifdef Q_OS_LINUX
+// A small tmpfs laid over a folder for as long as the object lives, so a test can fill it or
+// make it read-only. Needs root; Error() says why it could not be mounted.
+class TScratchMount {
+public:
+    TScratchMount(const QString &APath, int ASizeKiB);
+    ~TScratchMount();
+    TScratchMount(const TScratchMount &) = delete;
+    TScratchMount &operator=(const TScratchMount &) = delete;
+
+    bool IsMounted() const { return FMounted; }
+    QString Error() const { return FError; }
+    bool SetReadOnly(bool AReadOnly);
+
+private:
+    QByteArray FPath;
+    QString FError;
+    bool FMounted = false;
+};
+
+// Fills the file system under AFolder (with AFolder/filler) until a write fails for want of
+// space.
+bool FillDisk(const QString &AFolder);
+#endif
+
 // Like QTEST_MAIN, with the program's own application object (and so its error handler).
 #define MONITOR_TEST_MAIN(TestObject)                                                              \
     int main(int argc, char *argv[]) {                                                             \

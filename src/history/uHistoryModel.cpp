@@ -1,0 +1,194 @@
+#include "history/uHistoryModel.h"
+
+#include "access/uDMAccessConfig.h"
+#include "history/uHistoryDatabase.h"
+#include "history/uHistoryExport.h"
+#include "history/uHistorySearch.h"
+
+#include <limits>
+
+namespace {
+QString ReadError(const QSqlError &AError) {
+    return QStringLiteral("Não foi possível pesquisar o histórico de logs: %1. (%2)")
+        .arg(DatabaseErrorCause(AError), AError.text().trimmed());
+}
+} // namespace
+
+// Lives on the reader's thread, with the connection it opens there.
+class THistoryReader::TWorker : public QObject {
+public:
+    TWorker(const QString &AFileName, std::shared_ptr<std::atomic<quint64>> ALatest)
+        : FConnection(AFileName)
+        , FLatest(std::move(ALatest)) {}
+
+    void Page(THistoryReader *AReader, quint64 AGeneration, const THistoryQuery &AQuery,
+              qint64 ABeforeId, int ALimit) {
+        if (AGeneration < FLatest->load()) {
+            return; // replaced before it started
+        }
+        // A search opens the file afresh: the journal may have set the last one aside.
+        if (ABeforeId == 0 || !FConnection.IsOpen()) {
+            FConnection.Close();
+            if (!FConnection.OpenForReading()) {
+                if (FConnection.Error().isValid()) {
+                    Q_EMIT AReader->Failed(AGeneration, ReadError(FConnection.Error()));
+                } else {
+                    Q_EMIT AReader->PageReady(AGeneration, ABeforeId, {}, true); // none yet
+                }
+                return;
+            }
+        }
+        QList<THistoryRow> rows;
+        QSqlError error;
+        if (!THistorySearch::FetchPage(FConnection, AQuery, ABeforeId, ALimit, rows, error)) {
+            FConnection.Close();
+            Q_EMIT AReader->Failed(AGeneration, ReadError(error));
+            return;
+        }
+        const bool complete = rows.size() < ALimit;
+        Q_EMIT AReader->PageReady(AGeneration, ABeforeId, rows, complete);
+    }
+
+    void Equipment(THistoryReader *AReader) {
+        QList<THistoryEquipment> list;
+        QSqlError error;
+        if ((FConnection.IsOpen() || FConnection.OpenForReading()) &&
+            !THistorySearch::FetchEquipment(FConnection, list, error)) {
+            FConnection.Close();
+        }
+        Q_EMIT AReader->EquipmentReady(list);
+    }
+
+private:
+    THistoryConnection FConnection;
+    std::shared_ptr<std::atomic<quint64>> FLatest;
+};
+
+THistoryReader::THistoryReader(const QString &AFileName, QObject *AParent)
+    : QObject(AParent)
+    , FLatest(std::make_shared<std::atomic<quint64>>(0)) {
+    FWorker = new TWorker(AFileName, FLatest);
+    FWorker->moveToThread(&FThread);
+    // Deleted on its own thread, where its connection was opened.
+    connect(&FThread, &QThread::finished, FWorker, &QObject::deleteLater);
+    FThread.setObjectName(QStringLiteral("historyReader"));
+    FThread.start();
+}
+
+THistoryReader::~THistoryReader() {
+    FLatest->store(std::numeric_limits<quint64>::max()); // what waits is not run
+    FThread.quit();
+    FThread.wait();
+}
+
+void THistoryReader::RequestPage(quint64 AGeneration, const THistoryQuery &AQuery, qint64 ABeforeId,
+                                 int ALimit) {
+    if (AGeneration > FLatest->load()) {
+        FLatest->store(AGeneration);
+    }
+    QMetaObject::invokeMethod(FWorker,
+                              [this, worker = FWorker, AGeneration, AQuery, ABeforeId, ALimit] {
+                                  worker->Page(this, AGeneration, AQuery, ABeforeId, ALimit);
+                              });
+}
+
+void THistoryReader::RequestEquipment() {
+    QMetaObject::invokeMethod(FWorker, [this, worker = FWorker] { worker->Equipment(this); });
+}
+
+THistoryModel::THistoryModel(const QString &AFileName, QObject *AParent)
+    : QAbstractTableModel(AParent)
+    , FReader(AFileName) {
+    connect(&FReader, &THistoryReader::PageReady, this, &THistoryModel::PageReady);
+    connect(&FReader, &THistoryReader::Failed, this, &THistoryModel::Failed);
+}
+
+void THistoryModel::SetQuery(const THistoryQuery &AQuery) {
+    FQuery = AQuery;
+    Refresh();
+}
+
+void THistoryModel::Refresh() {
+    ++FGeneration;
+    FSearching = true;
+    FFetching = true;
+    FReader.RequestPage(FGeneration, FQuery, 0, FirstPageRows);
+}
+
+int THistoryModel::rowCount(const QModelIndex &AParent) const {
+    return AParent.isValid() ? 0 : int(FRows.size());
+}
+
+int THistoryModel::columnCount(const QModelIndex &AParent) const {
+    return AParent.isValid() ? 0 : 1 + int(THistorySearch::Columns(FShownKind).size());
+}
+
+QVariant THistoryModel::data(const QModelIndex &AIndex, int ARole) const {
+    if (!AIndex.isValid() || AIndex.row() >= FRows.size() ||
+        (ARole != Qt::DisplayRole && ARole != Qt::ToolTipRole)) {
+        return {};
+    }
+    const THistoryRow &row = FRows.at(AIndex.row());
+    if (AIndex.column() == 0) {
+        return THistoryCsv::Time(row.AtS);
+    }
+    return row.Values.value(AIndex.column() - 1);
+}
+
+QVariant THistoryModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const {
+    if (AOrientation != Qt::Horizontal || ARole != Qt::DisplayRole) {
+        return {};
+    }
+    return ASection == 0 ? THistorySearch::TimeColumn()
+                         : THistorySearch::Columns(FShownKind).value(ASection - 1);
+}
+
+bool THistoryModel::canFetchMore(const QModelIndex &AParent) const {
+    return !AParent.isValid() && !FComplete && !FSearching;
+}
+
+void THistoryModel::fetchMore(const QModelIndex &AParent) {
+    if (!canFetchMore(AParent) || FFetching || FRows.isEmpty()) {
+        return;
+    }
+    FFetching = true;
+    FReader.RequestPage(FGeneration, FQuery, FRows.constLast().Id, PageRows);
+}
+
+void THistoryModel::PageReady(quint64 AGeneration, qint64 ABeforeId,
+                              const QList<THistoryRow> &ARows, bool AComplete) {
+    if (AGeneration != FGeneration) {
+        return;
+    }
+    if (ABeforeId == 0) {
+        beginResetModel();
+        FRows = ARows;
+        FShownKind = FQuery.Kind;
+        FComplete = AComplete;
+        FSearching = false;
+        FFetching = false;
+        endResetModel();
+        Q_EMIT SearchFinished();
+        return;
+    }
+    if (FRows.isEmpty() || ABeforeId != FRows.constLast().Id) {
+        return;
+    }
+    FFetching = false;
+    FComplete = AComplete;
+    if (!ARows.isEmpty()) {
+        beginInsertRows({}, int(FRows.size()), int(FRows.size() + ARows.size()) - 1);
+        FRows += ARows;
+        endInsertRows();
+    }
+}
+
+void THistoryModel::Failed(quint64 AGeneration, const QString &AMessage) {
+    if (AGeneration != FGeneration) {
+        return;
+    }
+    FSearching = false;
+    FFetching = false;
+    FComplete = true;
+    Q_EMIT ErrorOccurred(AMessage);
+}

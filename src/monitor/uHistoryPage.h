@@ -1,0 +1,45 @@
+#pragma once
+
+#include "history/uHistoryExport.h"
+#include "history/uHistoryModel.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class THistoryPage;
+}
+
+// The "Histórico" page: searches the history as the operator types (words, equipment, period,
+// the turnstiles' records or the operator's own actions), lists the results newest first as the
+// list scrolls, and exports the current search to CSV through the dialog service's save dialog,
+// with a progress bar and "Cancelar".
+class THistoryPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit THistoryPage(const QString &AHistoryFileName, QWidget *AParent = nullptr);
+    ~THistoryPage() override;
+
+    // Reads the equipment list again and repeats the search (for when the page is shown).
+    void Refresh();
+    THistoryModel *Model() { return &FModel; }
+
+Q_SIGNALS:
+    // For the window's banners, in Portuguese.
+    void ExportFinished(bool ASucceeded, const QString &AMessage);
+    void ErrorOccurred(const QString &AMessage);
+
+private:
+    void Search();
+    void PeriodChanged();
+    void EquipmentReady(const QList<THistoryEquipment> &AEquipment);
+    void ShowCount();
+    void btnExportarClick();
+    void ExportProgress(int APercent, qint64 ARows);
+    void ExportDone(bool ASucceeded, const QString &AMessage, qint64 ARows);
+
+    std::unique_ptr<Ui::THistoryPage> ui;
+    THistoryModel FModel;
+    THistoryExport FExport;
+};
