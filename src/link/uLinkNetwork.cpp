@@ -205,7 +205,8 @@ public:
     }
 
 private:
-    void Attempt(const QHostAddress &AAddress, quint16 APort) {
+    // ARetry: the second try of an endpoint whose first handshake was cut short.
+    void Attempt(const QHostAddress &AAddress, quint16 APort, bool ARetry = false) {
         auto *socket = new QSslSocket(this);
         FAttempts.append(socket);
         socket->setSslConfiguration(LinkNetwork::TlsConfiguration(false));
@@ -226,16 +227,27 @@ private:
         // does not know our key; a refusal comes before the connection.
         auto reached = std::make_shared<bool>(false);
         connect(socket, &QSslSocket::connected, this, [reached] { *reached = true; });
-        connect(socket, &QSslSocket::errorOccurred, this,
-                [this, socket, reached](QAbstractSocket::SocketError AError) {
-                    TPairingFailure failure = TPairingFailure::pfRefused;
-                    if (AError == QAbstractSocket::SocketTimeoutError) {
-                        failure = TPairingFailure::pfTimedOut;
-                    } else if (*reached || AError == QAbstractSocket::SslHandshakeFailedError) {
-                        failure = TPairingFailure::pfWrongPassword;
-                    }
-                    Failed(socket, failure, socket->errorString());
-                });
+        connect(
+            socket, &QSslSocket::errorOccurred, this,
+            [this, socket, reached, AAddress, APort, ARetry](QAbstractSocket::SocketError AError) {
+                // A listener swamped by idle connections may drop ours before it reads a
+                // byte: one more try tells that apart from a key it does not know.
+                if (!ARetry && *reached && AError == QAbstractSocket::RemoteHostClosedError &&
+                    FAttempts.removeOne(socket)) {
+                    socket->disconnect(this);
+                    socket->abort();
+                    socket->deleteLater();
+                    Attempt(AAddress, APort, true);
+                    return;
+                }
+                TPairingFailure failure = TPairingFailure::pfRefused;
+                if (AError == QAbstractSocket::SocketTimeoutError) {
+                    failure = TPairingFailure::pfTimedOut;
+                } else if (*reached || AError == QAbstractSocket::SslHandshakeFailedError) {
+                    failure = TPairingFailure::pfWrongPassword;
+                }
+                Failed(socket, failure, socket->errorString());
+            });
         connect(
             socket, &QSslSocket::sslErrors, this, [this, socket](const QList<QSslError> &AErrors) {
                 Failed(socket, TPairingFailure::pfNotAManager,
