@@ -4,6 +4,8 @@
 #include "common/uThreading.h"
 #include "link/uLinkEngine.h"
 
+#include <QEventLoop>
+#include <QSemaphore>
 #include <QThread>
 #include <QUuid>
 
@@ -52,23 +54,26 @@ void TLocalResource::Receive(const TRemoteResource &AResource) {
 
 TTetheringManager::TTetheringManager(QObject *AParent)
     : QObject(AParent)
-    , FIdentifier(NewIdentifier())
-    , FThread(std::make_unique<QThread>()) {
-    FThread->setObjectName(QStringLiteral("tethering-link"));
-    FEngine = new TLinkEngine(this, this);
-    FEngine->moveToThread(FThread.get());
-    FThread->start();
+    , FIdentifier(NewIdentifier()) {
+    QSemaphore ready;
+    FThread = std::thread([this, &ready] {
+        QThread::currentThread()->setObjectName(QStringLiteral("tethering-link"));
+        QEventLoop loop;
+        TLinkEngine engine(this, this);
+        FLoop = &loop;
+        FEngine = &engine;
+        ready.release();
+        loop.exec();
+    });
+    ready.acquire();
 }
 
 TTetheringManager::~TTetheringManager() {
-    QThread *home = thread();
-    TThread::Synchronize(FEngine, [this, home] {
+    TThread::Synchronize(FEngine, [this] {
         FEngine->Stop(FEnabled);
-        FEngine->moveToThread(home);
+        FLoop->quit();
     });
-    FThread->quit();
-    FThread->wait();
-    delete FEngine;
+    FThread.join();
 }
 
 void TTetheringManager::Call(std::function<void(TLinkEngine *)> AWork) const {
