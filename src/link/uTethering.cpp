@@ -5,9 +5,9 @@
 #include "link/uLinkEngine.h"
 
 #include <QEventLoop>
-#include <QSemaphore>
 #include <QThread>
 #include <QUuid>
+#include <future>
 
 namespace {
 QString NewIdentifier() {
@@ -55,17 +55,19 @@ void TLocalResource::Receive(const TRemoteResource &AResource) {
 TTetheringManager::TTetheringManager(QObject *AParent)
     : QObject(AParent)
     , FIdentifier(NewIdentifier()) {
-    QSemaphore ready;
-    FThread = std::thread([this, &ready] {
+    // A hand-off ThreadSanitizer sees, unlike Qt's; shared, so that it outlives set_value() on the
+    // thread even when this side has already gone on.
+    auto ready = std::make_shared<std::promise<void>>();
+    FThread = std::thread([this, ready] {
         QThread::currentThread()->setObjectName(QStringLiteral("tethering-link"));
         QEventLoop loop;
         TLinkEngine engine(this, this);
         FLoop = &loop;
         FEngine = &engine;
-        ready.release();
+        ready->set_value();
         loop.exec();
     });
-    ready.acquire();
+    ready->get_future().wait();
 }
 
 TTetheringManager::~TTetheringManager() {
