@@ -11,3 +11,7 @@ void TLinkFaultSeam::AbortSessions(TTetheringManager &AManager) {
 void TLinkFaultSeam::SendMalformedFrame(TTetheringManager &AManager) {
     AManager.Call([](TLinkEngine *AEngine) { AEngine->SendMalformedFrame(); });
 }
+
+void TLinkFaultSeam::RunOnLinkThread(TTetheringManager &AManager, std::function<void()> AWork) {
+    AManager.Call([work = std::move(AWork)](TLinkEngine *) { work(); });
+}

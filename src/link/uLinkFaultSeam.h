@@ -11,4 +11,6 @@ public:
     static void AbortSessions(TTetheringManager &AManager);
     // Sends every session a frame that breaks the protocol.
     static void SendMalformedFrame(TTetheringManager &AManager);
+    // Runs AWork on the link's own thread, in order with the link's work.
+    static void RunOnLinkThread(TTetheringManager &AManager, std::function<void()> AWork);
 };

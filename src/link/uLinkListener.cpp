@@ -1,5 +1,6 @@
 #include "link/uLinkListener.h"
 
+#include <QNetworkProxy>
 #include <QSslPreSharedKeyAuthenticator>
 #include <QSslSocket>
 #include <QTimer>
@@ -31,6 +32,7 @@ TLinkListener::TLinkListener(const QSslConfiguration &AConfiguration,
     : QTcpServer(AParent)
     , FConfiguration(AConfiguration)
     , FLimits(ALimits) {
+    setProxy(QNetworkProxy::NoProxy); // see TLinkNetworkAdapter
     // A SYN that finds the queue full is only sent again a second later.
     setListenBacklogSize(FLimits.Backlog);
     // QTcpServer pauses on any accept error but a transient one; out of descriptors, for one,

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QNetworkProxy>
 #include <QSettings>
 #include <QSslCipher>
 #include <QSslPreSharedKeyAuthenticator>
@@ -208,6 +209,7 @@ private:
     // ARetry: the second try of an endpoint whose first handshake was cut short.
     void Attempt(const QHostAddress &AAddress, quint16 APort, bool ARetry = false) {
         auto *socket = new QSslSocket(this);
+        socket->setProxy(QNetworkProxy::NoProxy);
         FAttempts.append(socket);
         socket->setSslConfiguration(LinkNetwork::TlsConfiguration(false));
         connect(
@@ -358,6 +360,7 @@ bool TLinkNetworkAdapter::Start(const TLocal &ALocal, QString &AError) {
     }
 
     FResponder = new QUdpSocket(this);
+    FResponder->setProxy(QNetworkProxy::NoProxy);
     const quint16 first = LinkNetwork::DiscoveryFirstPort();
     const int count = LinkNetwork::DiscoveryPortCount();
     bool bound = false;
@@ -446,6 +449,7 @@ void TLinkNetworkAdapter::AnswerQueries() {
 void TLinkNetworkAdapter::Discover(const QStringList &AGroups, const QStringList &ATexts,
                                    const QString &ATarget, int ATimeoutMs) {
     auto *socket = new QUdpSocket(this);
+    socket->setProxy(QNetworkProxy::NoProxy);
     const QByteArray nonce = QUuid::createUuid().toRfc4122();
     auto answers = std::make_shared<TDiscoveryAnswers>(nonce, FLocal.Identifier);
     const auto finish = [this, socket, answers] {

@@ -45,6 +45,9 @@ QString ConnectionString(const QHostAddress &AAddress, quint16 APort);
 
 // The "Network" adapter: answers and sends discovery queries, accepts and opens TLS sessions.
 // It hands every secured socket to the core through OnCarrier and never looks inside sessions.
+// Every socket it makes reaches its peer directly: a proxy would carry sessions and discovery
+// away from the LAN, and merely asking the system for one makes Qt start, where it uses
+// libproxy, a lookup thread that lives until the program exits.
 class TLinkNetworkAdapter : public QObject {
 public:
     struct TLocal {

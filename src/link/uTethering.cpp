@@ -4,8 +4,10 @@
 #include "common/uThreading.h"
 #include "link/uLinkEngine.h"
 
+#include <QEventLoop>
 #include <QThread>
 #include <QUuid>
+#include <future>
 
 namespace {
 QString NewIdentifier() {
@@ -52,23 +54,28 @@ void TLocalResource::Receive(const TRemoteResource &AResource) {
 
 TTetheringManager::TTetheringManager(QObject *AParent)
     : QObject(AParent)
-    , FIdentifier(NewIdentifier())
-    , FThread(std::make_unique<QThread>()) {
-    FThread->setObjectName(QStringLiteral("tethering-link"));
-    FEngine = new TLinkEngine(this, this);
-    FEngine->moveToThread(FThread.get());
-    FThread->start();
+    , FIdentifier(NewIdentifier()) {
+    // A hand-off ThreadSanitizer sees, unlike Qt's; shared, so that it outlives set_value() on the
+    // thread even when this side has already gone on.
+    auto ready = std::make_shared<std::promise<void>>();
+    FThread = std::thread([this, ready] {
+        QThread::currentThread()->setObjectName(QStringLiteral("tethering-link"));
+        QEventLoop loop;
+        TLinkEngine engine(this, this);
+        FLoop = &loop;
+        FEngine = &engine;
+        ready->set_value();
+        loop.exec();
+    });
+    ready->get_future().wait();
 }
 
 TTetheringManager::~TTetheringManager() {
-    QThread *home = thread();
-    TThread::Synchronize(FEngine, [this, home] {
+    TThread::Synchronize(FEngine, [this] {
         FEngine->Stop(FEnabled);
-        FEngine->moveToThread(home);
+        FLoop->quit();
     });
-    FThread->quit();
-    FThread->wait();
-    delete FEngine;
+    FThread.join();
 }
 
 void TTetheringManager::Call(std::function<void(TLinkEngine *)> AWork) const {

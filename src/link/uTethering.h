@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <thread>
 
 // The tethering link: discovery of managers on the LAN, pairing over an encrypted session,
 // profiles that connect to each other, streams sent with acknowledgement and shared resources
@@ -255,8 +256,11 @@ private:
     qint64 FDroppedValues = 0;
     quint16 FSessionPort = 0;
     quint16 FDiscoveryPort = 0;
-    std::unique_ptr<class QThread> FThread;
-    TLinkEngine *FEngine = nullptr; // lives on FThread
+    // Joined, not only waited for: what a thread runs as it ends, after its event loop (the TLS
+    // library's per-thread cleanup among it), must be over before the program may exit.
+    std::thread FThread;
+    class QEventLoop *FLoop = nullptr; // FThread's
+    TLinkEngine *FEngine = nullptr;    // lives on FThread
 };
 
 // An application profile: what a manager offers to, and connects to on, the other side.

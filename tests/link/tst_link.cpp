@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSslKey>
 #include <QSslServer>
@@ -14,6 +15,7 @@
 #include <QTcpServer>
 #include <QThread>
 #include <QUuid>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -483,6 +485,30 @@ private Q_SLOTS:
         QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
         QTest::qWait(200);
         QCOMPARE(shutdowns.size(), 1);
+    }
+
+    // What the link's thread runs as it ends, after its event loop (thread-local cleanup, the
+    // TLS library's among it), is over once its manager is destroyed: a program may exit right
+    // after, and the exit's own cleanup racing that thread's aborted it.
+    void destroyedManagerLeavesNoThreadRunning() {
+        static std::atomic<bool> ended;
+        ended = false;
+        struct TSlowCleanup {
+            ~TSlowCleanup() {
+                QThread::msleep(300);
+                ended = true;
+            }
+        };
+        auto manager = std::make_unique<TTetheringManager>();
+        QSemaphore placed;
+        TLinkFaultSeam::RunOnLinkThread(*manager, [&placed] {
+            static thread_local TSlowCleanup cleanup;
+            Q_UNUSED(cleanup);
+            placed.release();
+        });
+        QVERIFY(placed.tryAcquire(1, 10000));
+        manager.reset();
+        QVERIFY(ended);
     }
 
     void acknowledgementIsAwaitedWithinTheBound_data() {

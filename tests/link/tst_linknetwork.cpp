@@ -3,6 +3,8 @@
 #include "support/TestSupport.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxyFactory>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -58,6 +60,20 @@ struct TSide {
 
     TTetheringManager Manager;
     TTetheringAppProfile Profile{&Manager};
+};
+
+// Names a proxy that leads nowhere for every query, and keeps what was asked.
+class TDeadEndProxies : public QNetworkProxyFactory {
+public:
+    explicit TDeadEndProxies(std::shared_ptr<QStringList> AQueries)
+        : FQueries(std::move(AQueries)) {}
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &AQuery) override {
+        FQueries->append(QStringLiteral("%1:%2").arg(AQuery.peerHostName()).arg(AQuery.peerPort()));
+        return {QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), 1)};
+    }
+
+private:
+    std::shared_ptr<QStringList> FQueries;
 };
 
 // A UDP socket on the first free discovery port, as a manager's responder would be.
@@ -210,6 +226,27 @@ private Q_SLOTS:
         QCOMPARE(monitor.Manager.RemoteProfiles().size(), 1);
         QVERIFY(monitor.Profile.Connect(monitor.Manager.RemoteProfiles().first()));
         QTRY_COMPARE(manager.Profile.ConnectedRemoteProfiles().size(), 1);
+    }
+
+    // Peers are reached directly whatever proxy the application or the system names: a proxy
+    // would carry sessions and discovery away from the LAN.
+    void proxiesAreNeitherAskedNorUsed() {
+        auto queries = std::make_shared<QStringList>();
+        QNetworkProxyFactory::setApplicationProxyFactory(new TDeadEndProxies(queries));
+        const auto restore =
+            qScopeGuard([] { QNetworkProxyFactory::setApplicationProxyFactory(nullptr); });
+        const QString group = NewGroup();
+        TSide manager(group);
+        manager.Enable();
+        QVERIFY(manager.Manager.SessionPort() != 0);
+        TSide monitor(group, false);
+        monitor.Enable();
+        const QList<TTetheringManagerInfo> found = monitor.Discover(group);
+        QCOMPARE(found.size(), 1);
+        QVERIFY(monitor.Pair(found.first()));
+        QVERIFY(monitor.Profile.Connect(monitor.Manager.RemoteProfiles().first()));
+        QTRY_COMPARE(manager.Profile.ConnectedRemoteProfiles().size(), 1);
+        QCOMPARE(*queries, QStringList());
     }
 
     void answerIsNeverLargerThanTheQuery_data() {
