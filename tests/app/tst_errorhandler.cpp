@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 class TestErrorHandler : public QObject {
@@ -87,15 +88,16 @@ private Q_SLOTS:
         loop.start();
         auto context = std::make_unique<QObject>();
         context->moveToThread(&loop);
-        QThread *ranOn = nullptr;
+        // Read here while the loop's thread writes it.
+        std::atomic<QThread *> ranOn = nullptr;
         QElapsedTimer clock;
         clock.start();
         TTask::QueueAfter(150, context.get(), [&ranOn] { ranOn = QThread::currentThread(); });
         // Nothing sleeps on a pool thread for the wait.
         QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
-        QTRY_VERIFY(ranOn != nullptr);
+        QTRY_VERIFY(ranOn.load() != nullptr);
         QVERIFY2(clock.elapsed() >= 140, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(ranOn, &loop);
+        QCOMPARE(ranOn.load(), &loop);
         QVERIFY(TThread::Synchronize(context.get(), [&context] { context.reset(); }));
         loop.quit();
         loop.wait();
