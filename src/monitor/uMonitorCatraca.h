@@ -17,6 +17,9 @@ class TfrmMonitorCatraca;
 class QPropertyAnimation;
 class TBusyShield;
 class TListViewItem;
+class TTrayStatus;
+class TTurnstileWatch;
+struct TTurnstileAlert;
 
 // The pictures of the window's image list `ImageListGeneral`, by index.
 enum TGeneralImage : int {
@@ -183,6 +186,13 @@ private:
     void ShowMainPage(TTabTransition ATransition);
     void ShowLogsPage(TTabTransition ATransition);
 
+    // Turnstile alerts and the system tray.
+    void SetupTurnstileAlerts();
+    void FollowTurnstileLink();
+    void RequestTurnstileList(std::function<void()> AAnswered);
+    void ShowTurnstileAlerts(const QList<TTurnstileAlert> &AAlerts);
+    void ShowTrayStatus();
+
     // Banners, each with the default duration and the icon of its kind.
     void ShowSuccess(const QString &AMessage);
     void ShowError(const QString &AMessage);
@@ -208,6 +218,9 @@ private:
     // Counts the showings, so that late work of an earlier showing can tell it is stale.
     int FShowCount = 0;
     qint64 FDroppedValues = 0;
+
+    TTurnstileWatch *FTurnstileWatch = nullptr;
+    TTrayStatus *FTrayStatus = nullptr;
 };
 
 extern TfrmMonitorCatraca *frmMonitorCatraca;

@@ -1,6 +1,8 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
@@ -49,6 +51,17 @@ TTemporaryProfile::TTemporaryProfile()
 
 TTemporaryProfile::~TTemporaryProfile() {
     qputenv("USERPROFILE", FPrevious);
+}
+
+TTemporarySettings::TTemporarySettings() {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, FFolder.path());
+}
+
+TTemporarySettings::~TTemporarySettings() {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    QSettings::setDefaultFormat(QSettings::NativeFormat);
 }
 
 QByteArray FileBytes(const QString &AFileName) {

@@ -86,6 +86,17 @@ private:
     QByteArray FPrevious;
 };
 
+// Settings of their own for one test: QSettings() reads and writes a fresh temporary folder for
+// as long as the object lives, so suites running side by side never see each other's choices.
+class TTemporarySettings {
+public:
+    TTemporarySettings();
+    ~TTemporarySettings();
+
+private:
+    QTemporaryDir FFolder;
+};
+
 // Sets an environment variable for the life of the object.
 class TEnvironment {
 public:
