@@ -34,7 +34,7 @@ enum TGeneralImage : int {
 
 // The monitor window: finds Zelvora managers, pairs with one, shows its live logs, counts and
 // equipment, its settings, and sends its commands. One class; its methods are spread over one
-// source file per concern (frame, discovery, logs and equipment, settings, commands).
+// source file per concern (frame, discovery, logs and equipment, settings, commands, alerts).
 class TfrmMonitorCatraca : public TForm {
     Q_OBJECT
 
