@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/uApplication.h"
+#include "common/uLanguage.h"
 #include "dialogs/uPlatformServices.h"
 
 #include <QList>
@@ -129,10 +130,12 @@ private:
 bool FillDisk(const QString &AFolder);
 #endif
 
-// Like QTEST_MAIN, with the program's own application object (and so its error handler).
+// Like QTEST_MAIN, with the program's own application object (and so its error handler), in
+// Portuguese whatever the machine's locale.
 #define MONITOR_TEST_MAIN(TestObject)                                                              \
     int main(int argc, char *argv[]) {                                                             \
         TMonitorApplication app(argc, argv);                                                       \
+        InstallTranslations(TInterfaceLanguage::ilPortuguese);                                     \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
