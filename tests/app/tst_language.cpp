@@ -1,6 +1,7 @@
 #include "auth/uAuthentication.h"
 #include "common/uLanguage.h"
 #include "dialogs/uDialogServices.h"
+#include "resources/uResources.h"
 #include "support/TestSupport.h"
 
 #include <QDialogButtonBox>
@@ -48,7 +49,10 @@ class TestLanguage : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { RegisterDialogServices(); }
+    void initTestCase() {
+        RegisterDialogServices();
+        QVERIFY(LoadApplicationFonts());
+    }
     // Every other test of the suite runs in Portuguese.
     void cleanup() { InstallTranslations(TInterfaceLanguage::ilPortuguese); }
 
