@@ -11,26 +11,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
-#include <QTimer>
 #include <memory>
 
 Q_DECLARE_METATYPE(TInterfaceLanguage)
 
 namespace {
-
-// Runs AAction on the modal window once one is up; hides it if it is left open, so the test
-// fails instead of hanging.
-void WhenModalOpens(const std::function<void(QWidget *)> &AAction) {
-    QTimer::singleShot(0, qApp, [AAction] {
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 5000);
-        AAction(QApplication::activeModalWidget());
-    });
-    QTimer::singleShot(10000, qApp, [] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            modal->hide();
-        }
-    });
-}
 
 QStringList ButtonTexts(const QWidget *AWindow) {
     QStringList texts;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // Stands in for the operator's dialogs: records every message and answers from a script, so
@@ -104,6 +105,10 @@ private:
 
 // The whole content of a file; empty when it cannot be read.
 QByteArray FileBytes(const QString &AFileName);
+
+// Runs AAction on the modal window once one is up; hides it if it is left open, so the test
+// fails instead of hanging.
+void WhenModalOpens(const std::function<void(QWidget *)> &AAction);
 
 #ifdef Q_OS_LINUX
 // A small tmpfs laid over a folder for as long as the object lives, so a test can fill it or
