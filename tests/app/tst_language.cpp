@@ -95,11 +95,10 @@ private Q_SLOTS:
         QFETCH(QString, setting);
         QFETCH(QByteArray, environment);
         QFETCH(TInterfaceLanguage, language);
+        const TTemporaryProfile profile;
         const TEnvironment variable("MONITOR_LANGUAGE", environment);
         QSettings().setValue(QStringLiteral("interface/language"), setting);
-        const TInterfaceLanguage configured = ConfiguredInterfaceLanguage();
-        QSettings().remove(QStringLiteral("interface/language"));
-        QCOMPARE(configured, language);
+        QCOMPARE(ConfiguredInterfaceLanguage(), language);
     }
 
     // The program's windows and dialogs and Qt's own, as the operator sees them.
