@@ -60,7 +60,7 @@ TTemporaryProfile::TTemporaryProfile()
     qputenv("USERPROFILE", FFolder.path().toUtf8());
     // What the code under test remembers (managers, addresses, switches) starts empty for every
     // test and never reaches the user's own settings.
-    UseSettingsFolder(FFolder.path() + QStringLiteral("/config"));
+    UseSettingsFolder(SettingsPath());
 }
 
 TTemporaryProfile::~TTemporaryProfile() {

@@ -83,6 +83,7 @@ public:
     TTemporaryProfile();
     ~TTemporaryProfile();
     QString Path() const { return FFolder.path(); }
+    QString SettingsPath() const { return Path() + QStringLiteral("/config"); }
 
 private:
     QTemporaryDir FFolder;
