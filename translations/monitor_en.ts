@@ -681,6 +681,33 @@
         <source>Administrador</source>
         <translation>Administrator</translation>
     </message>
+    <message>
+        <source>Reconectando...</source>
+        <translation>Reconnecting...</translation>
+    </message>
+    <message>
+        <source>Reconectando ao gerente...</source>
+        <translation>Reconnecting to the manager...</translation>
+    </message>
+    <message numerus="yes">
+        <source>Sem conexão. Nova tentativa em %n s</source>
+        <translation>
+            <numerusform>No connection. Trying again in %n s</numerusform>
+            <numerusform>No connection. Trying again in %n s</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Gerente de catracas reconectado</source>
+        <translation>Turnstile manager reconnected</translation>
+    </message>
+    <message>
+        <source>— reconectado às %1, desconectado por %2 s —</source>
+        <translation>— reconnected at %1, disconnected for %2 s —</translation>
+    </message>
+    <message>
+        <source>— reconectado às %1, desconectado por %2 s; %3 —</source>
+        <translation>— reconnected at %1, disconnected for %2 s; %3 —</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

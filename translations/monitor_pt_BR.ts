@@ -681,6 +681,33 @@
         <source>Administrador</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Reconectando...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reconectando ao gerente...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Sem conexão. Nova tentativa em %n s</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Gerente de catracas reconectado</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>— reconectado às %1, desconectado por %2 s —</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>— reconectado às %1, desconectado por %2 s; %3 —</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>main</name>
