@@ -126,9 +126,8 @@ void TfrmMonitorCatraca::monitorManagerEndManagersDiscovery(
                              tr("Gerenciando %1 equipamento(s)").arg(advertised.EquipmentCount),
                              tr("Banco %1 - %2").arg(advertised.Database1, advertised.Database2)});
     }
-    OpenManagerPicker([this](QObject *AList, const TListViewItem &AItem) {
-        PairSelectedManager(AList, AItem);
-    });
+    OpenManagerPicker(
+        [this](QObject *AList, const TListViewItem &AItem) { PairSelectedManager(AList, AItem); });
     FillManagerList(entries.isEmpty() ? NoManagersText : ListJoin(u';', entries));
 }
 
