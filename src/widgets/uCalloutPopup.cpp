@@ -24,8 +24,6 @@ void TCalloutPopup::Popup(QWidget *AAnchor, QPoint AOffset) {
     if (host == nullptr || AAnchor == nullptr) {
         return;
     }
-    // Never shorter than its content, whatever entries it was given.
-    resize(width(), qMax(height(), sizeHint().height()));
     const QPoint anchorBottom =
         AAnchor->mapTo(host, QPoint(AAnchor->width() / 2, AAnchor->height()));
     QPoint topLeft(anchorBottom.x() - width() / 2 + AOffset.x(), anchorBottom.y() + AOffset.y());

@@ -69,6 +69,7 @@ public:
         return control;
     }
     QWidget *MainPage() const;
+    const TTemporaryProfile &Profile() const { return FProfile; }
     // Clicks the control named AName in its middle, as the operator would.
     void Click(const char *AName) const;
     // Clicks where the control named AName is on screen, through the window as real input
@@ -90,7 +91,6 @@ public:
 
 private:
     TTemporaryProfile FProfile;
-    TTemporarySettings FSettings;
 };
 
 // Keys the default simulator knows.
