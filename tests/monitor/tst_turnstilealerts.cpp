@@ -80,7 +80,7 @@ void TestTurnstileAlerts::alerts() {
 }
 
 void TestTurnstileAlerts::watchAsksOneListAtATime() {
-    const TTemporaryProfile profile; // settings of its own
+    const TTemporaryProfile profile;       // settings of its own
     QList<std::function<void()>> requests; // each request's acknowledgement
     TTurnstileWatch watch([&requests](std::function<void()> AAnswered) { requests << AAnswered; });
     QStringList raised;
