@@ -5,6 +5,7 @@
 #include "link/uLinkEngine.h"
 
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUuid>
 #include <future>
@@ -41,6 +42,12 @@ void TLocalResource::SetValue(const QString &AValue) {
     FValue = AValue;
     if (FKind == rkShared) {
         FProfile->Publish(this);
+    }
+}
+
+void TLocalResource::SetBacklog(int AMaxCount, int AMaxAgeMs) {
+    if (FKind == rkShared) {
+        FProfile->SetBacklog(this, AMaxCount, AMaxAgeMs);
     }
 }
 
@@ -126,6 +133,17 @@ void TTetheringManager::SetEnabled(bool AEnabled) {
     if (!started) {
         Q_EMIT ErrorOccurred(error);
     }
+}
+
+bool TTetheringManager::SetIdentifier(const QString &AIdentifier) {
+    static const QRegularExpression guid(QStringLiteral(
+        "^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
+    if (FEnabled || !guid.match(AIdentifier).hasMatch() ||
+        QUuid::fromString(AIdentifier).isNull()) {
+        return false;
+    }
+    FIdentifier = AIdentifier.toUpper();
+    return true;
 }
 
 quint16 TTetheringManager::SessionPort() const {
@@ -301,7 +319,7 @@ void TTetheringManager::EngineReceived(const QString &ALocalProfile,
     } else if (profile != nullptr) {
         if (TLocalResource *resource = profile->Resource(AResource.Name);
             resource != nullptr && resource->Kind() == rkMirror) {
-            resource->Receive(AResource);
+            profile->MirrorReceived(resource, AResource);
         }
     }
     if (ASequence > 0) {
@@ -315,6 +333,16 @@ void TTetheringManager::EngineSendFinished(quint64 ATicket, const TLinkOutcome &
     const TLinkOutcomeHandler done = FSends.take(ATicket);
     if (done) {
         done(AOutcome);
+    }
+}
+
+void TTetheringManager::EngineResumed(const QString &ALocalProfile, const TResumeReport &AReport,
+                                      qint64 ARun) {
+    if (!FLiveSessions.contains(AReport.Remote.SessionId)) {
+        return;
+    }
+    if (TTetheringAppProfile *profile = FindProfile(ALocalProfile)) {
+        profile->ResumeReported(AReport, ARun);
     }
 }
 
@@ -375,6 +403,12 @@ bool TTetheringAppProfile::Connect(const TTetheringProfileInfo &AProfile,
         return false;
     }
     const TTetheringProfileInfo remote = *found;
+    // Where each mirror stopped receiving from that manager, so that it gets what it missed.
+    QList<TLinkResumePoint> resume;
+    const QHash<QString, TMirrorPoint> points = FMirrorPoints.value(remote.ManagerIdentifier);
+    for (auto it = points.cbegin(); it != points.cend(); ++it) {
+        resume.append({it.key(), it->Run, it->Serial});
+    }
     RemoveProfile(FConnectedProfiles, remote);
     FConnectedProfiles.append(remote);
     const QPointer<TTetheringAppProfile> self(this);
@@ -386,8 +420,8 @@ bool TTetheringAppProfile::Connect(const TTetheringProfileInfo &AProfile,
             ADone(AOutcome);
         }
     });
-    FManager->Call([ticket, local = State(this), remote](TLinkEngine *AEngine) {
-        AEngine->Connect(ticket, local, remote);
+    FManager->Call([ticket, local = State(this), remote, resume](TLinkEngine *AEngine) {
+        AEngine->Connect(ticket, local, remote, resume);
     });
     return true;
 }
@@ -442,6 +476,36 @@ void TTetheringAppProfile::Publish(const TLocalResource *AResource) {
             AEngine->Publish(local, name, value, replay);
         });
     }
+}
+
+void TTetheringAppProfile::SetBacklog(const TLocalResource *AResource, int AMaxCount,
+                                      int AMaxAgeMs) {
+    if (FManager) {
+        FManager->Call([local = FIdentifier, name = AResource->Name(), AMaxCount, AMaxAgeMs](
+                           TLinkEngine *A) { A->SetBacklog(local, name, AMaxCount, AMaxAgeMs); });
+    }
+}
+
+void TTetheringAppProfile::MirrorReceived(TLocalResource *AMirror,
+                                          const TRemoteResource &AResource) {
+    // Only mirrors that exist get a point, so a manager cannot make the list grow.
+    if (AResource.Serial > 0) {
+        FMirrorPoints[AResource.Sender.ManagerIdentifier].insert(
+            AMirror->Name(), TMirrorPoint{AResource.Run, AResource.Serial});
+    }
+    AMirror->Receive(AResource);
+}
+
+void TTetheringAppProfile::ResumeReported(const TResumeReport &AReport, qint64 ARun) {
+    if (AReport.Restarted && Resource(AReport.Resource) != nullptr) {
+        // Nothing of the new run received yet: a later return starts from its beginning.
+        FMirrorPoints[AReport.Remote.ManagerIdentifier].insert(AReport.Resource,
+                                                               TMirrorPoint{ARun, 0});
+    }
+    if (OnResumed) {
+        OnResumed(this, AReport);
+    }
+    Q_EMIT Resumed(AReport);
 }
 
 TLinkOutcome TTetheringAppProfile::Receive(const TRemoteResource &AResource) {
