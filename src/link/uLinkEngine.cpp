@@ -705,10 +705,18 @@ void TLinkEngine::AbortSessions() {
 void TLinkEngine::SendMalformedFrame() {
     // A well-framed body that is not CBOR at all.
     static const QByteArray garbage = QByteArray::fromHex("00000003ffffff");
+    SendRawToAll(garbage);
+}
+
+void TLinkEngine::SendFrame(const QCborMap &AFrame) {
+    SendRawToAll(EncodeLinkFrame(AFrame));
+}
+
+void TLinkEngine::SendRawToAll(const QByteArray &ABytes) {
     const auto sessions = FSessions.keys();
     for (TLinkSession *session : sessions) {
         if (FSessions.contains(session)) {
-            session->SendRaw(garbage);
+            session->SendRaw(ABytes);
         }
     }
 }

@@ -70,6 +70,7 @@ public:
     void SetFaults(const TLinkFaults &AFaults);
     void AbortSessions();
     void SendMalformedFrame();
+    void SendFrame(const QCborMap &AFrame);
 
 private:
     struct TPending {
@@ -144,6 +145,7 @@ private:
     TLinkSession *SessionById(quint64 AId) const;
     bool Matches(const QStringList &AGroups, const QStringList &ATexts) const;
     void Finish(quint64 ATicket, const TLinkOutcome &AOutcome);
+    void SendRawToAll(const QByteArray &ABytes);
     // Everything for the owner goes through here, so that it arrives in order.
     void Post(std::function<void(TLinkEngineListener *)> AWork);
     void Flush();
