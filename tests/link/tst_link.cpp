@@ -641,7 +641,8 @@ private Q_SLOTS:
         again.insert(QStringLiteral("seq"), 2);
         raw.Write(EncodeLinkFrame(again));
         if (closed) {
-            QVERIFY(raw.ClosedByPeer(5000));
+            // At once, well before the silence limit would close it anyway.
+            QVERIFY(raw.ClosedByPeer(1500));
             TMonitor monitor(group);
             QVERIFY(PairAndConnect(monitor, *manager));
             return;
