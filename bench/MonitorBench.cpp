@@ -110,7 +110,7 @@ QString Bench::Verdict(bool AMet) {
 
 const QString TBenchManager::AdminKey = QStringLiteral("chave-bench#admin");
 
-TBenchManager::TBenchManager(int AEquipment)
+TBenchManager::TBenchManager(int AEquipment, const std::function<void(TSimOptions &)> &AAdjust)
     : FDisplayName(QStringLiteral("Bench Simulador %1").arg(QCoreApplication::applicationPid())) {
     FContext.moveToThread(&FThread);
     FThread.start();
@@ -120,6 +120,9 @@ TBenchManager::TBenchManager(int AEquipment)
     options.LogRate = 0; // the benchmark publishes its own records
     options.Equipment = TSimEquipmentSet::Generate(AEquipment);
     options.Keys.Add(AdminKey, TAccessMode::amAdmin);
+    if (AAdjust) {
+        AAdjust(options);
+    }
     Run([this, &options] {
         FSimulator = std::make_unique<TManagerSimulator>(std::move(options));
         QString error;

@@ -39,8 +39,9 @@ QString Verdict(bool AMet);
 class TBenchManager {
 public:
     // AEquipment turnstiles (all online); the display name carries the process id, so a run
-    // never pairs with another run's manager.
-    explicit TBenchManager(int AEquipment = 3);
+    // never pairs with another run's manager. AAdjust may change the options before it starts.
+    explicit TBenchManager(int AEquipment = 3,
+                           const std::function<void(TSimOptions &)> &AAdjust = {});
     ~TBenchManager();
 
     static const QString AdminKey;
