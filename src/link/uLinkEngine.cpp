@@ -600,7 +600,9 @@ void TLinkEngine::Publish(const QString &ALocal, const QString &AName, const QSt
     TShared &shared = SharedOf(ALocal, AName);
     const qint64 serial = ++shared.LastSerial;
     const qint64 run = shared.Run;
-    shared.Value = AValue;
+    // Only what newcomers get is held: a second reference to every record costs the sender's
+    // thread a shared counter.
+    shared.Value = AReplayOnConnect ? AValue : QString();
     shared.Replay = AReplayOnConnect;
     if (shared.BacklogCount > 0) {
         shared.Backlog.push_back({serial, AValue, FClock.elapsed()});

@@ -249,15 +249,16 @@ std::optional<TResourceFrame> TResourceFrame::FromMap(const QCborMap &AMap) {
     TResourceFrame frame{TextAt(AMap, LinkKeys::From), TextAt(AMap, LinkKeys::To),
                          TextAt(AMap, LinkKeys::Name), TextAt(AMap, LinkKeys::Value)};
     // Numbered or not at all: a serial without its run (or the reverse) is malformed.
-    if (AMap.contains(LinkKeys::Serial) || AMap.contains(LinkKeys::Run)) {
-        const std::optional<qint64> serial = CountAt(AMap, LinkKeys::Serial, 1);
-        const std::optional<qint64> run = CountAt(AMap, LinkKeys::Run, 1);
-        if (!serial || !run) {
-            return std::nullopt;
-        }
-        frame.Serial = *serial;
-        frame.Run = *run;
+    const QCborValue serial = AMap.value(LinkKeys::Serial);
+    const QCborValue run = AMap.value(LinkKeys::Run);
+    if (serial.isUndefined() && run.isUndefined()) {
+        return frame;
     }
+    if (!serial.isInteger() || serial.toInteger() < 1 || !run.isInteger() || run.toInteger() < 1) {
+        return std::nullopt;
+    }
+    frame.Serial = serial.toInteger();
+    frame.Run = run.toInteger();
     return frame;
 }
 

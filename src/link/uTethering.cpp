@@ -52,6 +52,11 @@ void TLocalResource::SetBacklog(int AMaxCount, int AMaxAgeMs) {
 }
 
 void TLocalResource::Receive(const TRemoteResource &AResource) {
+    // Kept by the session's manager, never by a name inside the value; only mirrors that exist
+    // keep one, so a manager cannot make the list grow.
+    if (AResource.Serial > 0) {
+        FResumePoints[AResource.Sender.ManagerIdentifier] = {AResource.Run, AResource.Serial};
+    }
     FValue = AResource.AsString();
     if (OnResourceReceived) {
         OnResourceReceived(this, AResource);
@@ -319,7 +324,7 @@ void TTetheringManager::EngineReceived(const QString &ALocalProfile,
     } else if (profile != nullptr) {
         if (TLocalResource *resource = profile->Resource(AResource.Name);
             resource != nullptr && resource->Kind() == rkMirror) {
-            profile->MirrorReceived(resource, AResource);
+            resource->Receive(AResource);
         }
     }
     if (ASequence > 0) {
@@ -405,9 +410,11 @@ bool TTetheringAppProfile::Connect(const TTetheringProfileInfo &AProfile,
     const TTetheringProfileInfo remote = *found;
     // Where each mirror stopped receiving from that manager, so that it gets what it missed.
     QList<TLinkResumePoint> resume;
-    const QHash<QString, TMirrorPoint> points = FMirrorPoints.value(remote.ManagerIdentifier);
-    for (auto it = points.cbegin(); it != points.cend(); ++it) {
-        resume.append({it.key(), it->Run, it->Serial});
+    for (const TLocalResource *resource : std::as_const(FResources)) {
+        const auto point = resource->FResumePoints.constFind(remote.ManagerIdentifier);
+        if (resource->Kind() == rkMirror && point != resource->FResumePoints.cend()) {
+            resume.append({resource->Name(), point->Run, point->Serial});
+        }
     }
     RemoveProfile(FConnectedProfiles, remote);
     FConnectedProfiles.append(remote);
@@ -486,21 +493,11 @@ void TTetheringAppProfile::SetBacklog(const TLocalResource *AResource, int AMaxC
     }
 }
 
-void TTetheringAppProfile::MirrorReceived(TLocalResource *AMirror,
-                                          const TRemoteResource &AResource) {
-    // Only mirrors that exist get a point, so a manager cannot make the list grow.
-    if (AResource.Serial > 0) {
-        FMirrorPoints[AResource.Sender.ManagerIdentifier].insert(
-            AMirror->Name(), TMirrorPoint{AResource.Run, AResource.Serial});
-    }
-    AMirror->Receive(AResource);
-}
-
 void TTetheringAppProfile::ResumeReported(const TResumeReport &AReport, qint64 ARun) {
-    if (AReport.Restarted && Resource(AReport.Resource) != nullptr) {
+    TLocalResource *mirror = Resource(AReport.Resource);
+    if (AReport.Restarted && mirror != nullptr) {
         // Nothing of the new run received yet: a later return starts from its beginning.
-        FMirrorPoints[AReport.Remote.ManagerIdentifier].insert(AReport.Resource,
-                                                               TMirrorPoint{ARun, 0});
+        mirror->FResumePoints[AReport.Remote.ManagerIdentifier] = {ARun, 0};
     }
     if (OnResumed) {
         OnResumed(this, AReport);

@@ -160,11 +160,18 @@ private:
     TLocalResource(TTetheringAppProfile *AProfile, const QString &AName, TResourceKind AKind);
     void Receive(const TRemoteResource &AResource);
 
+    // Mirror: the last numbered value received from each remote manager, by its identifier.
+    struct TResumePoint {
+        qint64 Run = 0;
+        qint64 Serial = 0;
+    };
+
     TTetheringAppProfile *FProfile;
     QString FName;
     TResourceKind FKind;
     QString FValue;
     bool FReplayOnConnect = true;
+    QHash<QString, TResumePoint> FResumePoints;
 };
 
 // One per program side. While enabled it answers discovery queries for its profiles and accepts
@@ -354,12 +361,6 @@ private:
     friend class TTetheringManager;
     friend class TLocalResource;
 
-    // The last value a mirror resource received from one manager.
-    struct TMirrorPoint {
-        qint64 Run = 0;
-        qint64 Serial = 0;
-    };
-
     void Send(const TTetheringProfileInfo &AProfile, const QString &ADescription,
               const QByteArray &AValue, bool AIsStream, TLinkOutcomeHandler ADone);
     void Publish(const TLocalResource *AResource);
@@ -367,7 +368,6 @@ private:
     void RemoteConnected(const TTetheringProfileInfo &ARemote, bool AConnected);
     void ManagerLost(const QString &AManagerIdentifier);
     void SetBacklog(const TLocalResource *AResource, int AMaxCount, int AMaxAgeMs);
-    void MirrorReceived(TLocalResource *AMirror, const TRemoteResource &AResource);
     void ResumeReported(const TResumeReport &AReport, qint64 ARun);
 
     QPointer<TTetheringManager> FManager;
@@ -376,8 +376,6 @@ private:
     QList<TLocalResource *> FResources;
     QList<TTetheringProfileInfo> FConnectedProfiles;
     QList<TTetheringProfileInfo> FConnectedRemote;
-    // Remote manager -> mirror resource -> the last numbered value it received from there.
-    QHash<QString, QHash<QString, TMirrorPoint>> FMirrorPoints;
 };
 
 Q_DECLARE_METATYPE(TTetheringManagerInfo)
