@@ -108,6 +108,16 @@ QString Bench::Verdict(bool AMet) {
     return AMet ? QStringLiteral("met") : QStringLiteral("not met");
 }
 
+void Bench::SetUpMonitorLink(TTetheringManager &AManager, TTetheringAppProfile &AProfile) {
+    AManager.Text = QStringLiteral("monitorManager");
+    AManager.AcceptsSessions = false;
+    AManager.OnRequestManagerPassword = [](QObject *, const QString &, QString &APassword) {
+        APassword = TMonitorSettings::ManagerPairingPassword();
+    };
+    AProfile.Text = QStringLiteral("monitorCommand");
+    AProfile.Group = ManagerNames::ProfileGroup;
+}
+
 const QString TBenchManager::AdminKey = QStringLiteral("chave-bench#admin");
 
 TBenchManager::TBenchManager(int AEquipment, const std::function<void(TSimOptions &)> &AAdjust)

@@ -33,6 +33,9 @@ bool WaitFor(const std::function<bool()> &ACondition, int ATimeoutMs);
 QString MachineNote();
 // "met" or "not met".
 QString Verdict(bool AMet);
+// A monitor's side of the link, as the window sets it up: no listening, the manager's pairing
+// password, the command profile's text and group. The caller adds its mirrors and enables both.
+void SetUpMonitorLink(TTetheringManager &AManager, TTetheringAppProfile &AProfile);
 } // namespace Bench
 
 // A simulated manager with one admin key, living on its own thread.

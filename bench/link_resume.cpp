@@ -10,7 +10,6 @@
 // simulator's own, 20 000; 0 shows what a cut cost without a backlog)
 #include "MonitorBench.h"
 
-#include "common/uMonitorSettings.h"
 #include "link/uLinkFaultSeam.h"
 #include "protocol/uManagerProtocol.h"
 
@@ -29,13 +28,7 @@ constexpr int LiveSeconds = 3; // before the cut and after the return
 class TResumeMonitor {
 public:
     TResumeMonitor() {
-        Manager.Text = QStringLiteral("monitorManager");
-        Manager.AcceptsSessions = false;
-        Manager.OnRequestManagerPassword = [](QObject *, const QString &, QString &APassword) {
-            APassword = TMonitorSettings::ManagerPairingPassword();
-        };
-        Profile.Text = QStringLiteral("monitorCommand");
-        Profile.Group = ManagerNames::ProfileGroup;
+        Bench::SetUpMonitorLink(Manager, Profile);
         Profile.AddResource(ManagerResources::LogList, rkMirror)->OnResourceReceived =
             [this](QObject *, const TRemoteResource &AResource) { Take(AResource.AsString()); };
         Profile.OnResumed = [this](QObject *, const TResumeReport &AReport) {
