@@ -234,6 +234,31 @@ private Q_SLOTS:
         QCOMPARE(qgetenv("MONITOR_DISCOVERY_TARGETS"), QByteArray("127.0.0.1"));
     }
 
+    void identifierIsKeptOnlyAsAGuidInBraces_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("kept"); // empty: refused
+        const QString guid = QStringLiteral("{6F1C2A9E-0B7D-4C3E-9A58-2D4E6F8A0B1C}");
+        QTest::newRow("upper case") << guid << false << guid;
+        QTest::newRow("lower case") << guid.toLower() << false << guid;
+        QTest::newRow("while enabled") << guid << true << QString();
+        QTest::newRow("without braces") << guid.mid(1, 36) << false << QString();
+        QTest::newRow("the null GUID")
+            << QStringLiteral("{00000000-0000-0000-0000-000000000000}") << false << QString();
+        QTest::newRow("trailing text") << guid + u'x' << false << QString();
+    }
+    void identifierIsKeptOnlyAsAGuidInBraces() {
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        QFETCH(QString, kept);
+        TTetheringManager manager;
+        manager.AcceptsSessions = false;
+        manager.SetEnabled(enabled);
+        const QString before = manager.Identifier();
+        QCOMPARE(manager.SetIdentifier(text), !kept.isEmpty());
+        QCOMPARE(manager.Identifier(), kept.isEmpty() ? before : kept);
+    }
+
     void discoveryFindsEveryManagerOnTheHost() {
         const QString group = NewGroup();
         std::vector<std::unique_ptr<TPeer>> managers;
