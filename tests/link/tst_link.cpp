@@ -529,18 +529,21 @@ private Q_SLOTS:
     // the manager still keeps, in order and once, and only then the live ones.
     void resumeAfterAGap_data() {
         QTest::addColumn<int>("backlog");
+        QTest::addColumn<int>("ageMs");
         QTest::addColumn<bool>("restart");
-        QTest::newRow("the backlog holds the gap") << 20000 << false;
-        QTest::newRow("the backlog is smaller than the gap") << 500 << false;
-        QTest::newRow("the manager restarted") << 20000 << true;
+        QTest::newRow("the backlog holds the gap") << 20000 << 600000 << false;
+        QTest::newRow("the backlog is smaller than the gap") << 500 << 600000 << false;
+        QTest::newRow("the gap is older than the backlog keeps") << 20000 << 500 << false;
+        QTest::newRow("the manager restarted") << 20000 << 600000 << true;
     }
     void resumeAfterAGap() {
         QFETCH(int, backlog);
+        QFETCH(int, ageMs);
         QFETCH(bool, restart);
         const QString group = NewGroup();
         auto manager = NewManager(group);
         const auto log = [&] { return manager->Profile.Resource(QStringLiteral("ResLogList")); };
-        log()->SetBacklog(backlog, 600000);
+        log()->SetBacklog(backlog, ageMs);
         TMonitor monitor(group);
         QStringList received;
         QList<TResumeReport> reports;
@@ -567,7 +570,7 @@ private Q_SLOTS:
             manager.reset();
             manager = NewManager(group, QStringLiteral("zelvoraServiceManager"), identifier);
             QCOMPARE(manager->Manager.Identifier(), identifier);
-            log()->SetBacklog(backlog, 600000);
+            log()->SetBacklog(backlog, ageMs);
             feed.Start(log());
         } else {
             TLinkFaultSeam::AbortSessions(manager->Manager);
@@ -596,8 +599,13 @@ private Q_SLOTS:
                                 .arg(missed)
                                 .arg(publishedBefore - before)
                                 .arg(publishedAfter - before)));
-        QCOMPARE(report.Recovered, qMin<qint64>(backlog, missed));
-        QVERIFY(restart || backlog >= missed || report.Lost > 0);
+        if (ageMs < 2000) {
+            // Only what was published within the age bound before the connect is kept.
+            QVERIFY(report.Lost > 0 && report.Recovered > 0 && report.Recovered < missed);
+        } else {
+            QCOMPARE(report.Recovered, qMin<qint64>(backlog, missed));
+            QVERIFY(restart || backlog >= missed || report.Lost > 0);
+        }
         QStringList expected = feed.Published;
         expected.remove(before, report.Lost);
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), expected.size(), 20000);
