@@ -1,6 +1,9 @@
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSettings>
+#include <QTimer>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
@@ -42,18 +45,44 @@ bool TRecordingDialogService::InputQuerySync(const QString &, const QStringList 
     return NextResult == mrOk;
 }
 
+namespace {
+// Where QSettings and the programs a test starts keep the user's settings.
+void UseSettingsFolder(const QString &AFolder) {
+    qputenv("XDG_CONFIG_HOME", AFolder.toUtf8());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, AFolder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, AFolder);
+}
+} // namespace
+
 TTemporaryProfile::TTemporaryProfile()
-    : FPrevious(qgetenv("USERPROFILE")) {
+    : FPrevious(qgetenv("USERPROFILE"))
+    , FPreviousSettings(qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + "/.config")) {
     qputenv("USERPROFILE", FFolder.path().toUtf8());
+    // What the code under test remembers (managers, addresses, switches) starts empty for every
+    // test and never reaches the user's own settings.
+    UseSettingsFolder(SettingsPath());
 }
 
 TTemporaryProfile::~TTemporaryProfile() {
     qputenv("USERPROFILE", FPrevious);
+    UseSettingsFolder(FPreviousSettings);
 }
 
 QByteArray FileBytes(const QString &AFileName) {
     QFile file(AFileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WhenModalOpens(const std::function<void(QWidget *)> &AAction) {
+    QTimer::singleShot(0, qApp, [AAction] {
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 5000);
+        AAction(QApplication::activeModalWidget());
+    });
+    QTimer::singleShot(10000, qApp, [] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            modal->hide();
+        }
+    });
 }
 
 #ifdef Q_OS_LINUX
