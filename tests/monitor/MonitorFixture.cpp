@@ -1,5 +1,7 @@
 #include "MonitorFixture.h"
 
+#include <QDir>
+
 #include "notifications/FMX.QiraUI.Notifications.h"
 #include "resources/uResources.h"
 #include "widgets/uRectangle.h"
@@ -194,4 +196,14 @@ bool TMonitorFixture::MonitorPagesSliding() const {
     const QWidget *pages = Find<QWidget>("TabItemLogs")->parentWidget();
     const auto *cover = pages->findChild<QWidget *>(QStringLiteral("TabSlideCover"));
     return cover != nullptr && cover->isVisible();
+}
+
+void TMonitorFixture::Screenshot(const QString &AName) const {
+    const QString folder = qEnvironmentVariable("MONITOR_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QTest::qWait(600);
+    const QString file = QDir(folder).filePath(AName + QStringLiteral(".png"));
+    QVERIFY2(Window->grab().save(file), qPrintable(file));
 }

@@ -57,6 +57,9 @@ public:
     int RowOf(TListView *AList, const QString &AObject, const QString &AText) const;
 
     QStringList Banners() const;
+    // With MONITOR_SCREENSHOT_DIR set, the window as drawn now, saved there as AName.png once
+    // its banners have settled; otherwise nothing. For the README's pictures.
+    void Screenshot(const QString &AName) const;
     bool HasBanner(const QString &AText) const { return Banners().contains(AText); }
     // Journal lines "command payload" of the simulator ASimulator received.
     static QStringList Received(const TManagerSimulator *ASimulator);

@@ -61,6 +61,7 @@ void TestMonitorAlerts::bannerOncePerChangeAndTrayWhileAway() {
     QVERIFY(QTest::qWaitForWindowActive(fixture.Window));
     simulator->SetOnline(QStringLiteral("11"), false);
     QTRY_VERIFY(fixture.HasBanner(north));
+    fixture.Screenshot(QStringLiteral("monitor-alert"));
     QCOMPARE(tray->TrayIcon()->toolTip(),
              QStringLiteral("Monitor de Catracas\nGerente online\n2 equipamentos offline"));
 

@@ -106,6 +106,7 @@ void TestMonitorReturn::lostSessionComesBackByItself() {
              qPrintable(state->text()));
     fixture.Click("LayoutMaisOpcoes");
     QTRY_VERIFY(state->isVisible());
+    fixture.Screenshot(QStringLiteral("monitor-reconnecting"));
     fixture.Find<TCalloutPopup>("PopupMaisOpcoes")->ClosePopup();
 
     QTRY_VERIFY_WITH_TIMEOUT(fixture.HasBanner("Gerente de catracas reconectado"), 10000);
@@ -123,6 +124,7 @@ void TestMonitorReturn::lostSessionComesBackByItself() {
              qPrintable(lines.at(1)));
     QCOMPARE(lines.mid(2), (QStringList{QStringLiteral("Durante 1"), QStringLiteral("Durante 2"),
                                         QStringLiteral("Durante 3")}));
+    fixture.Screenshot(QStringLiteral("monitor-reconnected"));
     // The filter still applies after the return.
     simulator->PublishLog(QStringLiteral("Catraca Sul"), QStringLiteral("De outra catraca"));
     simulator->PublishLog(QStringLiteral("Catraca Norte"), QStringLiteral("Depois da volta"));
