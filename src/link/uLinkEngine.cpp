@@ -28,6 +28,12 @@ TLinkEngine::TLinkEngine(TLinkEngineListener *AListener, QObject *AContext)
     FAdapter->OnDiscoveryEnded = [this](const QList<TTetheringManagerInfo> &AManagers) {
         Post([AManagers](TLinkEngineListener *AL) { AL->EngineDiscoveryEnded(AManagers); });
     };
+    FAdapter->OnManagerFound = [this](const TTetheringManagerInfo &AManager) {
+        Post([AManager](TLinkEngineListener *AL) { AL->EngineManagerFound(AManager); });
+    };
+    FAdapter->OnDiscoveryFailed = [this](const QString &AMessage) {
+        Post([AMessage](TLinkEngineListener *AL) { AL->EngineDiscoveryFailed(AMessage); });
+    };
     FAdapter->OnOpenFailed = [this](const QString &AManager, TPairingFailure AFailure,
                                     const QString &AReason) {
         if (FOpening.remove(AManager) == 0) {
@@ -92,6 +98,19 @@ bool TLinkEngine::Matches(const QStringList &AGroups, const QStringList &ATexts)
 void TLinkEngine::Discover(const QStringList &AGroups, const QStringList &ATexts,
                            const QString &ATarget, int ATimeoutMs) {
     FAdapter->Discover(AGroups, ATexts, ATarget, ATimeoutMs);
+}
+
+void TLinkEngine::DiscoverAt(const QStringList &AGroups, const QStringList &ATexts,
+                             const TManagerAddress &AAddress, int ATimeoutMs) {
+    FAdapter->DiscoverAt(AGroups, ATexts, AAddress, ATimeoutMs);
+}
+
+void TLinkEngine::SetKnownAddresses(const QList<TManagerAddress> &AAddresses) {
+    FAdapter->SetKnownAddresses(AAddresses);
+}
+
+void TLinkEngine::SetNameLookup(TNameLookup ALookup) {
+    FAdapter->SetNameLookup(std::move(ALookup));
 }
 
 TLinkSession *TLinkEngine::SessionFor(const QString &AManagerIdentifier) const {

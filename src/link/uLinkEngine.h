@@ -46,6 +46,10 @@ public:
 
     void Discover(const QStringList &AGroups, const QStringList &ATexts, const QString &ATarget,
                   int ATimeoutMs);
+    void DiscoverAt(const QStringList &AGroups, const QStringList &ATexts,
+                    const TManagerAddress &AAddress, int ATimeoutMs);
+    void SetKnownAddresses(const QList<TManagerAddress> &AAddresses);
+    void SetNameLookup(TNameLookup ALookup);
     void Pair(const TTetheringManagerInfo &AManager, const QString &APassword);
     void UnPair(const QString &AManagerIdentifier);
     void CancelPairing();

@@ -11,6 +11,9 @@ public:
     static void AbortSessions(TTetheringManager &AManager);
     // Sends every session a frame that breaks the protocol.
     static void SendMalformedFrame(TTetheringManager &AManager);
+    // Looks host names up with ALookup instead of the system's resolver (which would ask the
+    // network's name servers).
+    static void SetNameLookup(TTetheringManager &AManager, TNameLookup ALookup);
     // Runs AWork on the link's own thread, in order with the link's work.
     static void RunOnLinkThread(TTetheringManager &AManager, std::function<void()> AWork);
 };

@@ -149,6 +149,19 @@ void TTetheringManager::DiscoverManagersFiltered(const QStringList &AProfileGrou
     });
 }
 
+void TTetheringManager::DiscoverManagersAt(const QStringList &AProfileGroups,
+                                           const QStringList &AProfileTexts,
+                                           const TManagerAddress &AAddress, int ATimeoutMs) {
+    Call([AProfileGroups, AProfileTexts, AAddress, ATimeoutMs](TLinkEngine *AEngine) {
+        AEngine->DiscoverAt(AProfileGroups, AProfileTexts, AAddress, qMax(0, ATimeoutMs));
+    });
+}
+
+void TTetheringManager::SetKnownAddresses(const QList<TManagerAddress> &AAddresses) {
+    FKnownAddresses = AAddresses;
+    Call([AAddresses](TLinkEngine *AEngine) { AEngine->SetKnownAddresses(AAddresses); });
+}
+
 void TTetheringManager::PairManager(const TTetheringManagerInfo &AManager) {
     const bool paired = std::any_of(
         FPairedManagers.cbegin(), FPairedManagers.cend(), [&](const TTetheringManagerInfo &AItem) {
@@ -232,6 +245,20 @@ void TTetheringManager::EngineDiscoveryEnded(const QList<TTetheringManagerInfo> 
         OnEndManagersDiscovery(this, AManagers);
     }
     Q_EMIT EndManagersDiscovery(AManagers);
+}
+
+void TTetheringManager::EngineManagerFound(const TTetheringManagerInfo &AManager) {
+    if (OnManagerFound) {
+        OnManagerFound(this, AManager);
+    }
+    Q_EMIT ManagerFound(AManager);
+}
+
+void TTetheringManager::EngineDiscoveryFailed(const QString &AMessage) {
+    if (OnDiscoveryFailed) {
+        OnDiscoveryFailed(this, AMessage);
+    }
+    Q_EMIT DiscoveryFailed(AMessage);
 }
 
 void TTetheringManager::EnginePaired(quint64 ASession, const TTetheringManagerInfo &AManager,
