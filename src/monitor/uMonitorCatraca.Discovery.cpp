@@ -89,6 +89,9 @@ void TfrmMonitorCatraca::HideConnectingIndicator() {
 void TfrmMonitorCatraca::monitorManagerEndManagersDiscovery(
     QObject *, const QList<TTetheringManagerInfo> &AManagers) {
     HideConnectingIndicator();
+    if (AddressDiscoveryEnded(AManagers)) {
+        return;
+    }
     QStringList entries;
     for (const TTetheringManagerInfo &manager : AManagers) {
         if (!TManagerAdvertisement::IsZelvoraManager(manager.ManagerName)) {

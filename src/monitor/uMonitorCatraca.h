@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TfrmMonitorCatraca;
@@ -208,6 +209,25 @@ private:
     // Counts the showings, so that late work of an earlier showing can tell it is stale.
     int FShowCount = 0;
     qint64 FDroppedValues = 0;
+
+    // Managers asked at their address, which a broadcast does not reach (another subnet); the
+    // addresses that answered are asked again at every discovery. In
+    // uMonitorCatraca.Address.cpp.
+public:
+    // "Conectar por endereço": asks for the address, then discovers there.
+    void btnConectarPorEnderecoClick();
+
+private:
+    void SetupAddressDiscovery();
+    void DiscoverManagersAtAddress(const QString &AText);
+    // The end of the discovery by address: false for any other discovery, and for one that a
+    // Zelvora manager answered, which the picker then lists as any discovery's.
+    bool AddressDiscoveryEnded(const QList<TTetheringManagerInfo> &AManagers);
+    void monitorManagerDiscoveryFailed(QObject *ASender, const QString &AMessage);
+    void RememberManagerAddress(const TManagerAddress &AAddress);
+
+    std::optional<TManagerAddress> FAddressAsked; // the discovery by address under way
+    QString FAddressTyped;                        // offered again by the next dialog
 };
 
 extern TfrmMonitorCatraca *frmMonitorCatraca;
