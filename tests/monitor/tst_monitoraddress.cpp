@@ -47,12 +47,6 @@ class TestMonitorAddress : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        // Settings of this suite's own, away from the other suites of the build tree.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FSettings.path());
-    }
-    void init() { QSettings().clear(); }
-
     // Nothing answers the broadcast; the operator gives the address, the manager there is listed
     // and pairs, and its address is asked at the next discovery.
     void managerFoundAtItsAddressPairsAndIsRemembered() {
@@ -155,11 +149,11 @@ private Q_SLOTS:
     void knownAddressesAreAskedAtDiscovery() {
         QFETCH(QByteArray, environment);
         const TEnvironment known("MONITOR_KNOWN_ADDRESSES", environment);
+        TMonitorFixture fixture; // settings of its own, empty
         if (environment.isEmpty()) {
             QSettings().setValue(QStringLiteral("discovery/knownAddresses"),
                                  QStringList{QStringLiteral("127.0.0.2")});
         }
-        TMonitorFixture fixture;
         TManagerSimulator *far = StartFarSimulator(fixture);
         fixture.Open(AdminKey);
         QCOMPARE(fixture.ActiveMainTab(), fixture.Find<QWidget>("TabItemSelecionarServerManager"));
@@ -168,9 +162,6 @@ private Q_SLOTS:
         QCOMPARE(list->Item(0).Text("txtManagerIdentifier"), far->Manager()->Identifier());
         QVERIFY(!fixture.HasBanner(NoneFound));
     }
-
-private:
-    QTemporaryDir FSettings;
 };
 
 MONITOR_TEST_MAIN(TestMonitorAddress)
