@@ -21,7 +21,7 @@ THistoryPage::THistoryPage(const QString &AHistoryFileName, QWidget *AParent)
     ui->lstResultados->setModel(&FModel);
     ui->lstResultados->header()->setStretchLastSection(true);
     ui->lstResultados->header()->setDefaultSectionSize(150);
-    ui->cbxEquipamento->addItem(QStringLiteral("Todos os equipamentos"), qint64(0));
+    ui->cbxEquipamento->addItem(tr("Todos os equipamentos"), qint64(0));
     const QDateTime now = QDateTime::currentDateTime();
     ui->dteDe->setDateTime(QDateTime(now.date(), QTime(0, 0)));
     ui->dteAte->setDateTime(QDateTime(now.date(), QTime(23, 59)));
@@ -78,7 +78,7 @@ void THistoryPage::Search() {
     default:
         break;
     }
-    ui->lblResultados->setText(QStringLiteral("Pesquisando..."));
+    ui->lblResultados->setText(tr("Pesquisando..."));
     FModel.SetQuery(query);
 }
 
@@ -93,7 +93,7 @@ void THistoryPage::EquipmentReady(const QList<THistoryEquipment> &AEquipment) {
     const qint64 chosen = ui->cbxEquipamento->currentData().toLongLong();
     const QSignalBlocker quiet(ui->cbxEquipamento);
     ui->cbxEquipamento->clear();
-    ui->cbxEquipamento->addItem(QStringLiteral("Todos os equipamentos"), qint64(0));
+    ui->cbxEquipamento->addItem(tr("Todos os equipamentos"), qint64(0));
     for (qsizetype n = 0; n < AEquipment.size(); ++n) {
         const THistoryEquipment &equipment = AEquipment.at(n);
         // A name that more than one manager uses says whose it is.
@@ -118,13 +118,12 @@ void THistoryPage::ShowCount() {
         return;
     }
     if (rows == 0) {
-        ui->lblResultados->setText(QStringLiteral("Nenhum resultado"));
+        ui->lblResultados->setText(tr("Nenhum resultado"));
     } else if (FModel.canFetchMore({})) {
         ui->lblResultados->setText(
-            QStringLiteral("%1 resultados mais recentes (role para ver mais)").arg(rows));
+            tr("%1 resultados mais recentes (role para ver mais)").arg(rows));
     } else {
-        ui->lblResultados->setText(rows == 1 ? QStringLiteral("1 resultado")
-                                             : QStringLiteral("%1 resultados").arg(rows));
+        ui->lblResultados->setText(rows == 1 ? tr("1 resultado") : tr("%1 resultados").arg(rows));
     }
 }
 
@@ -134,10 +133,10 @@ void THistoryPage::btnExportarClick() {
         return;
     }
     TOpenDialog dialog;
-    dialog.Title = QStringLiteral("Exportar histórico");
-    dialog.Filter = QStringLiteral("Planilha CSV (*.csv)|*.csv");
+    dialog.Title = tr("Exportar histórico");
+    dialog.Filter = tr("Planilha CSV (*.csv)|*.csv");
     dialog.FileName =
-        QStringLiteral("historico-%1.csv")
+        tr("historico-%1.csv")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     if (!service->ExecuteSaveDialog(dialog) || dialog.FileName.isEmpty()) {
         return;

@@ -5,6 +5,7 @@
 
 #include "common/uMonitorSettings.h"
 #include "common/uThreading.h"
+#include "monitor/uManagerMemory.h"
 #include "protocol/uManagerProtocol.h"
 #include "protocol/uStringUtils.h"
 #include "widgets/uBusyShield.h"
@@ -18,23 +19,30 @@ const QString NoManagersText = QStringLiteral("NONE");
 QString PairingFailureText(TPairingFailure AFailure) {
     switch (AFailure) {
     case TPairingFailure::pfWrongPassword:
-        return QStringLiteral("senha incorreta");
+        return QCoreApplication::translate("TfrmMonitorCatraca", "senha incorreta");
     case TPairingFailure::pfRefused:
-        return QStringLiteral("o gerente recusou");
+        return QCoreApplication::translate("TfrmMonitorCatraca", "o gerente recusou");
     case TPairingFailure::pfTimedOut:
-        return QStringLiteral("tempo esgotado");
+        return QCoreApplication::translate("TfrmMonitorCatraca", "tempo esgotado");
     case TPairingFailure::pfNotAManager:
-        return QStringLiteral("não é um gerente Zelvora");
+        return QCoreApplication::translate("TfrmMonitorCatraca", "não é um gerente Zelvora");
     }
     return {};
 }
 } // namespace
 
 void TfrmMonitorCatraca::txtTrocarServidorGerenteClick() {
+    // Changing managers: the picker, whichever manager was remembered.
+    StartDiscovery({});
+}
+
+void TfrmMonitorCatraca::StartDiscovery(const QString &APreferredManager) {
     ShowConnectingIndicator();
     // One pairing at a time: nothing of one under way reaches the window after this.
     FMonitorManager->CancelPairing();
     DisconnectFromManager();
+    FPreferredManager = APreferredManager;
+    FPairingPreferred = false;
     if (!FMonitorManager->Enabled()) {
         FMonitorManager->SetEnabled(true);
         FMonitorCommand->SetEnabled(true);
@@ -45,20 +53,25 @@ void TfrmMonitorCatraca::txtTrocarServidorGerenteClick() {
 }
 
 void TfrmMonitorCatraca::layoutGerenteStatusClick() {
-    if (!FState->ManagerOnline()) {
-        txtTrocarServidorGerenteClick();
+    if (FState->ManagerOnline()) {
+        return;
+    }
+    if (Reconnecting()) {
+        TryReconnect();
+    } else {
+        StartDiscovery(TManagerMemory::Remembered(FAccessKey));
     }
 }
 
 void TfrmMonitorCatraca::ShowManagerStatus() {
     const bool online = FState->ManagerOnline();
     ui->GlyphGerenteStatus->SetImageIndex(online ? giSignalOnlineWhite : giSignalOfflineWhite);
-    ui->layoutGerenteStatus->setToolTip(
-        online ? QStringLiteral("Gerente online")
-               : QStringLiteral("Gerente offline, clique para reconectar..."));
+    ui->layoutGerenteStatus->setToolTip(online ? tr("Gerente online")
+                                               : tr("Gerente offline, clique para reconectar..."));
 }
 
 void TfrmMonitorCatraca::DisconnectFromManager() {
+    StopReconnecting();
     if (!FMonitorManager->Enabled()) {
         return;
     }
@@ -87,7 +100,18 @@ void TfrmMonitorCatraca::HideConnectingIndicator() {
 }
 
 void TfrmMonitorCatraca::monitorManagerEndManagersDiscovery(
-    QObject *, const QList<TTetheringManagerInfo> &AManagers) {
+    QObject *ASender, const QList<TTetheringManagerInfo> &AManagers) {
+    for (const TTetheringManagerInfo &manager : AManagers) {
+        monitorManagerManagerFound(ASender, manager);
+    }
+    const bool background = std::exchange(FBackgroundDiscovery, false);
+    if (ReturningToPreferred()) {
+        return;
+    }
+    if (background) {
+        ReconnectTryFailed();
+        return;
+    }
     HideConnectingIndicator();
     if (AddressDiscoveryEnded(AManagers)) {
         return;
@@ -99,16 +123,14 @@ void TfrmMonitorCatraca::monitorManagerEndManagersDiscovery(
         }
         const TManagerAdvertisement advertised = TManagerAdvertisement::Parse(manager.ManagerText);
         // Joined with quoting, so a "^" or ";" in a manager's own texts cannot shift the fields.
-        entries << ListJoin(
-            u'^',
-            {manager.ManagerIdentifier, advertised.DisplayName,
-             TManagerAdvertisement::ConnectionDisplay(manager.ConnectionString),
-             QStringLiteral("Gerenciando %1 equipamento(s)").arg(advertised.EquipmentCount),
-             QStringLiteral("Banco %1 - %2").arg(advertised.Database1, advertised.Database2)});
+        entries << ListJoin(u'^',
+                            {manager.ManagerIdentifier, advertised.DisplayName,
+                             TManagerAdvertisement::ConnectionDisplay(manager.ConnectionString),
+                             tr("Gerenciando %1 equipamento(s)").arg(advertised.EquipmentCount),
+                             tr("Banco %1 - %2").arg(advertised.Database1, advertised.Database2)});
     }
-    OpenManagerPicker([this](QObject *ASender, const TListViewItem &AItem) {
-        PairSelectedManager(ASender, AItem);
-    });
+    OpenManagerPicker(
+        [this](QObject *AList, const TListViewItem &AItem) { PairSelectedManager(AList, AItem); });
     FillManagerList(entries.isEmpty() ? NoManagersText : ListJoin(u';', entries));
 }
 
@@ -144,7 +166,7 @@ void TfrmMonitorCatraca::AddManagerItem(const QString &AEntry) {
 }
 
 void TfrmMonitorCatraca::WarnNoManagersFound() {
-    ShowWarning(QStringLiteral("Não foram encontrados gerentes de catracas online"));
+    ShowWarning(tr("Não foram encontrados gerentes de catracas online"));
     ShowMainPage(TTabTransition::None);
 }
 
@@ -178,7 +200,13 @@ void TfrmMonitorCatraca::monitorManagerRequestManagerPassword(QObject *, const Q
 void TfrmMonitorCatraca::monitorManagerEndProfilesDiscovery(
     QObject *, const QList<TTetheringProfileInfo> &AProfiles) {
     HideConnectingIndicator();
-    ShowSuccess(QStringLiteral("Gerente de catracas pareado com sucesso"));
+    FPairingPreferred = false;
+    if (Reconnecting() && FRemoteManagerIdentifier == FReconnectTarget) {
+        NoteReturn();
+    } else {
+        ShowSuccess(tr("Gerente de catracas pareado com sucesso"));
+    }
+    TManagerMemory::Remember(FAccessKey, FRemoteManagerIdentifier);
     FState->SetManagerOnline(true);
     for (const TTetheringProfileInfo &profile : AProfiles) {
         if (profile.ProfileText == ManagerNames::CommandProfile) {
@@ -217,9 +245,9 @@ void TfrmMonitorCatraca::SendRequest(const TManagerRequest &ARequest, TRequestDo
         }
         if (AOutcome.Kind == TLinkOutcome::okRefused) {
             self->ShowWarning(
-                QStringLiteral("O gerente recusou o pedido: %1").arg(DisplayLine(AOutcome.Reason)));
+                tr("O gerente recusou o pedido: %1").arg(DisplayLine(AOutcome.Reason)));
         } else if (AOutcome.Kind == TLinkOutcome::okFailed) {
-            self->ShowError(QStringLiteral("Falha de comunicação"));
+            self->ShowError(tr("Falha de comunicação"));
         }
         if (ADone) {
             ADone(AOutcome.Executed());
@@ -227,9 +255,8 @@ void TfrmMonitorCatraca::SendRequest(const TManagerRequest &ARequest, TRequestDo
     };
     if (connected.isEmpty()) {
         // Told as every other outcome: after the caller is done.
-        QTimer::singleShot(0, this, [finish] {
-            finish(TLinkOutcome::Failure(QStringLiteral("sem perfil conectado")));
-        });
+        QTimer::singleShot(0, this,
+                           [finish] { finish(TLinkOutcome::Failure(tr("sem perfil conectado"))); });
         return;
     }
     FMonitorCommand->SendStream(connected.first(), ARequest.Command, ARequest.Stream(), finish);
@@ -239,7 +266,7 @@ bool TfrmMonitorCatraca::CheckConnected() {
     if (!FMonitorCommand->ConnectedProfiles().isEmpty()) {
         return true;
     }
-    ShowError(QStringLiteral("Não conectado ao servidor"));
+    ShowError(tr("Não conectado ao servidor"));
     return false;
 }
 
@@ -248,9 +275,16 @@ void TfrmMonitorCatraca::monitorManagerPairingFailed(QObject *, const QString &A
     if (AManagerIdentifier != FRemoteManagerIdentifier) {
         return;
     }
+    FPairingPreferred = false;
+    if (Reconnecting()) {
+        // Quiet while trying: the next try follows (after the discovery, if one still runs).
+        if (!FBackgroundDiscovery) {
+            ReconnectTryFailed();
+        }
+        return;
+    }
     HideConnectingIndicator();
-    ShowWarning(QStringLiteral("Não foi possível parear com o gerente: %1")
-                    .arg(PairingFailureText(AFailure)));
+    ShowWarning(tr("Não foi possível parear com o gerente: %1").arg(PairingFailureText(AFailure)));
 }
 
 bool TfrmMonitorCatraca::FromChosenManager(const TRemoteResource &AResource) {
@@ -268,8 +302,9 @@ void TfrmMonitorCatraca::monitorManagerRemoteManagerShutdown(QObject *,
         return;
     }
     FRemoteManagerIdentifier.clear();
-    ShowWarning(QStringLiteral("Servidor remoto foi desconectado"));
+    ShowWarning(tr("Servidor remoto foi desconectado"));
     FState->ResetLink();
     ShowMainPage(TTabTransition::Slide);
     ShowLogsPage(TTabTransition::Slide);
+    BeginReconnecting(AManagerIdentifier);
 }

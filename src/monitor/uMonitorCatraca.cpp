@@ -12,6 +12,7 @@
 #include "access/uDMAccessConfig.h"
 #include "common/uMonitorSettings.h"
 #include "common/uThreading.h"
+#include "monitor/uManagerMemory.h"
 #include "notifications/FMX.QiraUI.Notifications.h"
 #include "notifications/uNotificationIcons.h"
 #include "protocol/uManagerProtocol.h"
@@ -94,6 +95,7 @@ TfrmMonitorCatraca::TfrmMonitorCatraca(QWidget *AParent)
     ConnectState();
     SetupSettings();
     SetupCommands();
+    SetupReconnection();
     SetupAddressDiscovery();
     FormCreate();
 }
@@ -121,6 +123,8 @@ void TfrmMonitorCatraca::CreateLink() {
     FMonitorCommand->Group = ManagerNames::ProfileGroup;
     FMonitorCommand->AddResource(ManagerResources::LogList, rkMirror)->OnResourceReceived =
         [this](QObject *ASender, const TRemoteResource &AResource) {
+            // The gap line goes before the first record after a return.
+            WritePendingGapLine();
             monitorCommandResources0ResourceReceived(ASender, AResource);
         };
     FMonitorCommand->AddResource(ManagerResources::EquipmentManagerConfig, rkMirror)
@@ -284,7 +288,7 @@ void TfrmMonitorCatraca::FormShow() {
     FNoShowListViewEquipmentsItemAllEquipments = false;
     ui->TabControlMain->SetActiveTab(ui->TabItemMain);
     ui->TabControlMonitor->setCurrentWidget(ui->TabItemLogs);
-    txtTrocarServidorGerenteClick();
+    StartDiscovery(TManagerMemory::Remembered(FAccessKey));
 
     FNotification = new TQiraNotification(this);
     FNotification->SetImages(ImageListNotifications.get());
@@ -311,7 +315,9 @@ void TfrmMonitorCatraca::FormKeyUp() {
 }
 
 void TfrmMonitorCatraca::LayoutMaisOpcoesClick() {
+    // As tall as what it shows now, never below its designed height.
     const int width = ui->PopupMaisOpcoes->width();
+    ui->PopupMaisOpcoes->resize(width, ui->PopupMaisOpcoes->sizeHint().height());
     ui->PopupMaisOpcoes->Popup(ui->LayoutMaisOpcoes, QPoint(20 - width / 2, -14));
 }
 
@@ -337,13 +343,12 @@ void TfrmMonitorCatraca::ConfigureAccessKeyPermissions(const QString &AWord) {
         return;
     }
     if (*mode != TAccessMode::amNone) {
-        ShowInformation(*mode == TAccessMode::amAdmin
-                            ? QStringLiteral("Modo de acesso: Administrador")
-                            : QStringLiteral("Modo de acesso: Logs"));
+        ShowInformation(*mode == TAccessMode::amAdmin ? tr("Modo de acesso: Administrador")
+                                                      : tr("Modo de acesso: Logs"));
         FState->SetAccessMode(*mode);
         return;
     }
-    ShowError(QStringLiteral("Chave de acesso sem permissões nesse servidor"));
+    ShowError(tr("Chave de acesso sem permissões nesse servidor"));
     // Dropped when the window was closed (or shown again) meanwhile: it would otherwise tear
     // down a connection made after the one this answer was about.
     const int showing = FShowCount;
@@ -352,20 +357,20 @@ void TfrmMonitorCatraca::ConfigureAccessKeyPermissions(const QString &AWord) {
             return;
         }
         DisconnectFromManager();
-        ShowError(QStringLiteral("Você foi desconectado"));
+        ShowError(tr("Você foi desconectado"));
     });
 }
 
 void TfrmMonitorCatraca::ShowAccessMode() {
     switch (FState->AccessMode()) {
     case TAccessMode::amNone:
-        ui->lblModoAcesso->setText(QStringLiteral("Sem acesso"));
+        ui->lblModoAcesso->setText(tr("Sem acesso"));
         break;
     case TAccessMode::amLog:
-        ui->lblModoAcesso->setText(QStringLiteral("Somente logs"));
+        ui->lblModoAcesso->setText(tr("Somente logs"));
         break;
     case TAccessMode::amAdmin:
-        ui->lblModoAcesso->setText(QStringLiteral("Administrador"));
+        ui->lblModoAcesso->setText(tr("Administrador"));
         break;
     }
 }

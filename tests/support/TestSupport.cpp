@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTimer>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
@@ -59,7 +60,7 @@ TTemporaryProfile::TTemporaryProfile()
     qputenv("USERPROFILE", FFolder.path().toUtf8());
     // What the code under test remembers (managers, addresses, switches) starts empty for every
     // test and never reaches the user's own settings.
-    UseSettingsFolder(FFolder.path() + QStringLiteral("/config"));
+    UseSettingsFolder(SettingsPath());
 }
 
 TTemporaryProfile::~TTemporaryProfile() {
@@ -70,6 +71,18 @@ TTemporaryProfile::~TTemporaryProfile() {
 QByteArray FileBytes(const QString &AFileName) {
     QFile file(AFileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WhenModalOpens(const std::function<void(QWidget *)> &AAction) {
+    QTimer::singleShot(0, qApp, [AAction] {
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 5000);
+        AAction(QApplication::activeModalWidget());
+    });
+    QTimer::singleShot(10000, qApp, [] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            modal->hide();
+        }
+    });
 }
 
 #ifdef Q_OS_LINUX
