@@ -480,34 +480,37 @@ void TLinkNetworkAdapter::AnswerQueries() {
     }
 }
 
-TDiscoveryRound *TLinkNetworkAdapter::StartRound(const QStringList &AGroups,
+TDiscoveryRound *TLinkNetworkAdapter::StartRound(quint64 ADiscovery, const QStringList &AGroups,
                                                  const QStringList &ATexts,
                                                  const QList<TDiscoveryTarget> &ATargets,
                                                  int ATimeoutMs) {
     auto *round = new TDiscoveryRound(
         TDiscoveryQuery{QUuid::createUuid().toRfc4122(), AGroups, ATexts}, FLocal.Identifier, this);
-    round->OnManagerFound = [this](const TTetheringManagerInfo &AManager) {
-        OnManagerFound(AManager);
+    round->OnManagerFound = [this, ADiscovery](const TTetheringManagerInfo &AManager) {
+        OnManagerFound(ADiscovery, AManager);
     };
-    round->OnEnded = [this](const QList<TTetheringManagerInfo> &AManagers,
-                            const QHash<QString, QStringList> &AEndpoints) {
+    round->OnEnded = [this, ADiscovery](const QList<TTetheringManagerInfo> &AManagers,
+                                        const QHash<QString, QStringList> &AEndpoints) {
         FEndpoints = AEndpoints;
-        OnDiscoveryEnded(AManagers);
+        OnDiscoveryEnded(ADiscovery, AManagers);
     };
     QString error;
     if (!round->Start(ATargets, ATimeoutMs, error) && OnError) {
-        OnError(QStringLiteral("Não foi possível procurar gerentes: %1").arg(error));
+        OnError(QCoreApplication::translate("TLinkNetworkAdapter",
+                                            "Não foi possível procurar gerentes: %1")
+                    .arg(error));
     }
     return round;
 }
 
-void TLinkNetworkAdapter::Discover(const QStringList &AGroups, const QStringList &ATexts,
-                                   const QString &ATarget, int ATimeoutMs) {
+void TLinkNetworkAdapter::Discover(quint64 ADiscovery, const QStringList &AGroups,
+                                   const QStringList &ATexts, const QString &ATarget,
+                                   int ATimeoutMs) {
     const QList<quint16> ports = LinkNetwork::DiscoveryPorts();
     QList<TDiscoveryTarget> targets;
     if (!ATarget.trimmed().isEmpty()) {
         targets.append({QHostAddress(ATarget.trimmed()), ports});
-        StartRound(AGroups, ATexts, targets, ATimeoutMs);
+        StartRound(ADiscovery, AGroups, ATexts, targets, ATimeoutMs);
         return;
     }
     for (const QHostAddress &address : LinkNetwork::DiscoveryTargets()) {
@@ -521,7 +524,8 @@ void TLinkNetworkAdapter::Discover(const QStringList &AGroups, const QStringList
             targets.append({known.Address(), known.Ports()});
         }
     }
-    const QPointer<TDiscoveryRound> round = StartRound(AGroups, ATexts, targets, ATimeoutMs);
+    const QPointer<TDiscoveryRound> round =
+        StartRound(ADiscovery, AGroups, ATexts, targets, ATimeoutMs);
     // Names join the round as they resolve; one that does not only costs its own answers.
     for (const TManagerAddress &name : std::as_const(names)) {
         LookUp(name.Host(),
@@ -543,23 +547,25 @@ void TLinkNetworkAdapter::Discover(const QStringList &AGroups, const QStringList
     }
 }
 
-void TLinkNetworkAdapter::DiscoverAt(const QStringList &AGroups, const QStringList &ATexts,
-                                     const TManagerAddress &AAddress, int ATimeoutMs) {
+void TLinkNetworkAdapter::DiscoverAt(quint64 ADiscovery, const QStringList &AGroups,
+                                     const QStringList &ATexts, const TManagerAddress &AAddress,
+                                     int ATimeoutMs) {
     if (!AAddress.IsName()) {
-        StartRound(AGroups, ATexts, {{AAddress.Address(), AAddress.Ports()}}, ATimeoutMs);
+        StartRound(ADiscovery, AGroups, ATexts, {{AAddress.Address(), AAddress.Ports()}},
+                   ATimeoutMs);
         return;
     }
-    LookUp(AAddress.Host(), [this, AGroups, ATexts, AAddress, ATimeoutMs](
+    LookUp(AAddress.Host(), [this, ADiscovery, AGroups, ATexts, AAddress, ATimeoutMs](
                                 const QList<QHostAddress> &AAddresses, const QString &AMessage) {
         if (AAddresses.isEmpty()) {
-            OnDiscoveryFailed(AMessage);
+            OnDiscoveryFailed(ADiscovery, AMessage);
             return;
         }
         QList<TDiscoveryTarget> targets;
         for (const QHostAddress &address : AAddresses) {
             targets.append({address, AAddress.Ports()});
         }
-        StartRound(AGroups, ATexts, targets, ATimeoutMs);
+        StartRound(ADiscovery, AGroups, ATexts, targets, ATimeoutMs);
     });
 }
 

@@ -90,10 +90,11 @@ public:
 
     TCarrierHandler OnCarrier;
     std::function<bool(const QStringList &AGroups, const QStringList &ATexts)> OnMatchProfiles;
-    std::function<void(const QList<TTetheringManagerInfo> &)> OnDiscoveryEnded;
-    std::function<void(const TTetheringManagerInfo &)> OnManagerFound;
+    // The discovery events, each with the number Discover or DiscoverAt was given.
+    std::function<void(quint64 ADiscovery, const QList<TTetheringManagerInfo> &)> OnDiscoveryEnded;
+    std::function<void(quint64 ADiscovery, const TTetheringManagerInfo &)> OnManagerFound;
     // A discovery that could not start (a name that did not resolve), in Portuguese.
-    std::function<void(const QString &AMessage)> OnDiscoveryFailed;
+    std::function<void(quint64 ADiscovery, const QString &AMessage)> OnDiscoveryFailed;
     std::function<void(const QString &AManagerIdentifier, TPairingFailure AFailure,
                        const QString &AReason)>
         OnOpenFailed;
@@ -108,10 +109,10 @@ public:
     quint16 DiscoveryPort() const;
 
     // Asks ATarget alone when given, else the broadcast targets and the known addresses.
-    void Discover(const QStringList &AGroups, const QStringList &ATexts, const QString &ATarget,
-                  int ATimeoutMs);
+    void Discover(quint64 ADiscovery, const QStringList &AGroups, const QStringList &ATexts,
+                  const QString &ATarget, int ATimeoutMs);
     // Asks AAddress alone, once its name (if it is one) is looked up.
-    void DiscoverAt(const QStringList &AGroups, const QStringList &ATexts,
+    void DiscoverAt(quint64 ADiscovery, const QStringList &AGroups, const QStringList &ATexts,
                     const TManagerAddress &AAddress, int ATimeoutMs);
     void SetKnownAddresses(const QList<TManagerAddress> &AAddresses) {
         FKnownAddresses = AAddresses;
@@ -129,8 +130,9 @@ private:
     class TOpening;
 
     void AnswerQueries();
-    TDiscoveryRound *StartRound(const QStringList &AGroups, const QStringList &ATexts,
-                                const QList<TDiscoveryTarget> &ATargets, int ATimeoutMs);
+    TDiscoveryRound *StartRound(quint64 ADiscovery, const QStringList &AGroups,
+                                const QStringList &ATexts, const QList<TDiscoveryTarget> &ATargets,
+                                int ATimeoutMs);
     // Looks AName up, for at most a while; ADone hears the addresses a query may go to, or
     // none and what to tell the operator.
     void LookUp(const QString &AName,

@@ -13,10 +13,6 @@ constexpr qsizetype CMaxLabel = 63;
 // How much of a rejected text the message repeats.
 constexpr qsizetype CMaxEcho = 60;
 
-QString Translate(const char *AText) {
-    return QCoreApplication::translate("TManagerAddress", AText);
-}
-
 // The rejected text as the message shows it: one line, and not too long.
 QString Echo(const QString &AText) {
     QString echo = AText.left(CMaxEcho);
@@ -91,9 +87,11 @@ std::optional<TManagerAddress> TManagerAddress::Parse(const QString &AText, QStr
         }
         return std::nullopt;
     };
-    const QString invalid = Translate("Endereço inválido: %1").arg(Echo(text));
+    const QString invalid =
+        QCoreApplication::translate("TManagerAddress", "Endereço inválido: %1").arg(Echo(text));
     if (text.isEmpty()) {
-        return fail(Translate("Informe o endereço do gerente."));
+        return fail(
+            QCoreApplication::translate("TManagerAddress", "Informe o endereço do gerente."));
     }
     // A web address or a user name before the host is no discovery address, whatever its port.
     if (text.size() > CMaxText || text.contains(u'/') || text.contains(u'@')) {
@@ -132,8 +130,10 @@ std::optional<TManagerAddress> TManagerAddress::Parse(const QString &AText, QStr
     if (hasPort) {
         const uint number = port.toUInt();
         if (!AllDigits(port) || port.size() > 5 || number == 0 || number > 65535) {
-            return fail(Translate("Porta inválida: %1")
-                            .arg(port.isEmpty() ? Translate("vazia") : Echo(port)));
+            return fail(QCoreApplication::translate("TManagerAddress", "Porta inválida: %1")
+                            .arg(port.isEmpty()
+                                     ? QCoreApplication::translate("TManagerAddress", "vazia")
+                                     : Echo(port)));
         }
         address.FPort = static_cast<quint16>(number);
     }
@@ -141,8 +141,10 @@ std::optional<TManagerAddress> TManagerAddress::Parse(const QString &AText, QStr
         // An IPv4 address written as IPv6 (::ffff:a.b.c.d) is asked as IPv4.
         address.FAddress = LinkNetwork::NormaliseAddress(*literal);
         if (!LinkNetwork::IsUnicast(address.FAddress)) {
-            return fail(Translate("Endereço inválido: %1 não é o endereço de um computador.")
-                            .arg(Echo(host)));
+            return fail(
+                QCoreApplication::translate(
+                    "TManagerAddress", "Endereço inválido: %1 não é o endereço de um computador.")
+                    .arg(Echo(host)));
         }
         address.FHost = address.FAddress.toString();
         return address;

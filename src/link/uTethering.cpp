@@ -5,6 +5,7 @@
 #include "link/uLinkEngine.h"
 
 #include <QEventLoop>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QUuid>
 #include <future>
@@ -141,20 +142,25 @@ void TTetheringManager::UpdateAdvertisement() {
     });
 }
 
-void TTetheringManager::DiscoverManagersFiltered(const QStringList &AProfileGroups,
-                                                 const QStringList &AProfileTexts,
-                                                 const QString &ATarget, int ATimeoutMs) {
-    Call([AProfileGroups, AProfileTexts, ATarget, ATimeoutMs](TLinkEngine *AEngine) {
-        AEngine->Discover(AProfileGroups, AProfileTexts, ATarget, qMax(0, ATimeoutMs));
+quint64 TTetheringManager::DiscoverManagersFiltered(const QStringList &AProfileGroups,
+                                                    const QStringList &AProfileTexts,
+                                                    const QString &ATarget, int ATimeoutMs) {
+    const quint64 discovery = ++FLastDiscovery;
+    Call([discovery, AProfileGroups, AProfileTexts, ATarget, ATimeoutMs](TLinkEngine *AEngine) {
+        AEngine->Discover(discovery, AProfileGroups, AProfileTexts, ATarget, qMax(0, ATimeoutMs));
     });
+    return discovery;
 }
 
-void TTetheringManager::DiscoverManagersAt(const QStringList &AProfileGroups,
-                                           const QStringList &AProfileTexts,
-                                           const TManagerAddress &AAddress, int ATimeoutMs) {
-    Call([AProfileGroups, AProfileTexts, AAddress, ATimeoutMs](TLinkEngine *AEngine) {
-        AEngine->DiscoverAt(AProfileGroups, AProfileTexts, AAddress, qMax(0, ATimeoutMs));
+quint64 TTetheringManager::DiscoverManagersAt(const QStringList &AProfileGroups,
+                                              const QStringList &AProfileTexts,
+                                              const TManagerAddress &AAddress, int ATimeoutMs) {
+    const quint64 discovery = ++FLastDiscovery;
+    Call([discovery, AProfileGroups, AProfileTexts, AAddress, ATimeoutMs](TLinkEngine *AEngine) {
+        AEngine->DiscoverAt(discovery, AProfileGroups, AProfileTexts, AAddress,
+                            qMax(0, ATimeoutMs));
     });
+    return discovery;
 }
 
 void TTetheringManager::SetKnownAddresses(const QList<TManagerAddress> &AAddresses) {
@@ -239,7 +245,9 @@ quint64 TTetheringManager::StartSend(TLinkOutcomeHandler ADone) {
     return ticket;
 }
 
-void TTetheringManager::EngineDiscoveryEnded(const QList<TTetheringManagerInfo> &AManagers) {
+void TTetheringManager::EngineDiscoveryEnded(quint64 ADiscovery,
+                                             const QList<TTetheringManagerInfo> &AManagers) {
+    const QScopedValueRollback<quint64> event(FEventDiscovery, ADiscovery);
     FRemoteManagers = AManagers;
     if (OnEndManagersDiscovery) {
         OnEndManagersDiscovery(this, AManagers);
@@ -247,14 +255,17 @@ void TTetheringManager::EngineDiscoveryEnded(const QList<TTetheringManagerInfo> 
     Q_EMIT EndManagersDiscovery(AManagers);
 }
 
-void TTetheringManager::EngineManagerFound(const TTetheringManagerInfo &AManager) {
+void TTetheringManager::EngineManagerFound(quint64 ADiscovery,
+                                           const TTetheringManagerInfo &AManager) {
+    const QScopedValueRollback<quint64> event(FEventDiscovery, ADiscovery);
     if (OnManagerFound) {
         OnManagerFound(this, AManager);
     }
     Q_EMIT ManagerFound(AManager);
 }
 
-void TTetheringManager::EngineDiscoveryFailed(const QString &AMessage) {
+void TTetheringManager::EngineDiscoveryFailed(quint64 ADiscovery, const QString &AMessage) {
+    const QScopedValueRollback<quint64> event(FEventDiscovery, ADiscovery);
     if (OnDiscoveryFailed) {
         OnDiscoveryFailed(this, AMessage);
     }

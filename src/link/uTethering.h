@@ -88,9 +88,11 @@ class TLinkEngine;
 // owner's thread, in the order the engine made them.
 class TLinkEngineListener {
 public:
-    virtual void EngineDiscoveryEnded(const QList<TTetheringManagerInfo> &AManagers) = 0;
-    virtual void EngineManagerFound(const TTetheringManagerInfo &AManager) = 0;
-    virtual void EngineDiscoveryFailed(const QString &AMessage) = 0;
+    // ADiscovery: the number the owner gave the discovery.
+    virtual void EngineDiscoveryEnded(quint64 ADiscovery,
+                                      const QList<TTetheringManagerInfo> &AManagers) = 0;
+    virtual void EngineManagerFound(quint64 ADiscovery, const TTetheringManagerInfo &AManager) = 0;
+    virtual void EngineDiscoveryFailed(quint64 ADiscovery, const QString &AMessage) = 0;
     virtual void EnginePaired(quint64 ASession, const TTetheringManagerInfo &AManager,
                               const QList<TTetheringProfileInfo> &AProfiles) = 0;
     virtual void EnginePairingFailed(const QString &AManagerIdentifier, TPairingFailure AFailure,
@@ -171,14 +173,19 @@ public:
     // Seeks, for ATimeoutMs, managers that host a profile of one of AProfileGroups whose text is
     // one of AProfileTexts (an empty list matches anything): OnManagerFound as each first
     // answers, then OnEndManagersDiscovery. ATarget, when given, is the only address asked;
-    // otherwise the broadcast targets and the known addresses are. Returns at once.
-    void DiscoverManagersFiltered(const QStringList &AProfileGroups,
-                                  const QStringList &AProfileTexts, const QString &ATarget = {},
-                                  int ATimeoutMs = 2900);
+    // otherwise the broadcast targets and the known addresses are. Returns at once, with the
+    // discovery's number (see EventDiscovery).
+    quint64 DiscoverManagersFiltered(const QStringList &AProfileGroups,
+                                     const QStringList &AProfileTexts, const QString &ATarget = {},
+                                     int ATimeoutMs = 2900);
     // The same, asking AAddress alone. A name is looked up first, without waiting on this thread;
     // when it does not resolve, OnDiscoveryFailed ends the discovery instead.
-    void DiscoverManagersAt(const QStringList &AProfileGroups, const QStringList &AProfileTexts,
-                            const TManagerAddress &AAddress, int ATimeoutMs = 2900);
+    quint64 DiscoverManagersAt(const QStringList &AProfileGroups, const QStringList &AProfileTexts,
+                               const TManagerAddress &AAddress, int ATimeoutMs = 2900);
+    // While OnManagerFound, OnEndManagersDiscovery or OnDiscoveryFailed (or its signal) is
+    // raised, the number of the discovery it belongs to; 0 at any other time. Discoveries run
+    // side by side, so their events are told apart by it.
+    quint64 EventDiscovery() const { return FEventDiscovery; }
     // Addresses asked at every discovery besides the broadcast targets: managers that a
     // broadcast does not reach. Names are looked up again at each discovery.
     void SetKnownAddresses(const QList<TManagerAddress> &AAddresses);
@@ -248,9 +255,10 @@ private:
     void Call(std::function<void(TLinkEngine *)> AWork) const;
     quint64 StartSend(TLinkOutcomeHandler ADone);
 
-    void EngineDiscoveryEnded(const QList<TTetheringManagerInfo> &AManagers) override;
-    void EngineManagerFound(const TTetheringManagerInfo &AManager) override;
-    void EngineDiscoveryFailed(const QString &AMessage) override;
+    void EngineDiscoveryEnded(quint64 ADiscovery,
+                              const QList<TTetheringManagerInfo> &AManagers) override;
+    void EngineManagerFound(quint64 ADiscovery, const TTetheringManagerInfo &AManager) override;
+    void EngineDiscoveryFailed(quint64 ADiscovery, const QString &AMessage) override;
     void EnginePaired(quint64 ASession, const TTetheringManagerInfo &AManager,
                       const QList<TTetheringProfileInfo> &AProfiles) override;
     void EnginePairingFailed(const QString &AManagerIdentifier, TPairingFailure AFailure,
@@ -268,6 +276,8 @@ private:
     QList<TTetheringAppProfile *> FProfiles;
     QList<TTetheringManagerInfo> FRemoteManagers;
     QList<TManagerAddress> FKnownAddresses;
+    quint64 FLastDiscovery = 0;
+    quint64 FEventDiscovery = 0; // the discovery whose event is being raised
     QList<TTetheringManagerInfo> FPairedManagers;
     QList<TTetheringProfileInfo> FRemoteProfiles;
     QSet<QString> FPairing;                     // managers asked for and not yet paired

@@ -122,7 +122,8 @@ private Q_SLOTS:
         connect(&forger, &QUdpSocket::readyRead, this, [&] {
             while (forger.hasPendingDatagrams()) {
                 const QNetworkDatagram datagram = forger.receiveDatagram();
-                if (const auto query = TDiscoveryQuery::Read(datagram.data())) {
+                const auto query = TDiscoveryQuery::Read(datagram.data());
+                if (query && query->Groups.contains(group)) {
                     const TDiscoveryAnnounce answer{
                         query->Nonce, first.Manager.Identifier(), first.Manager.Text, {}, 1};
                     forger.writeDatagram(answer.Write(), datagram.senderAddress(),
@@ -134,18 +135,31 @@ private Q_SLOTS:
 
         TAskingSide asking;
         QList<TTetheringManagerInfo> heard;
+        // The discovery each event names.
+        QList<quint64> heardFrom;
+        QList<quint64> endedFrom;
         asking.Manager.OnManagerFound = [&](QObject *ASender, const TTetheringManagerInfo &A) {
             QCOMPARE(ASender, &asking.Manager);
             heard << A;
+            heardFrom << asking.Manager.EventDiscovery();
+        };
+        asking.Manager.OnEndManagersDiscovery = [&](QObject *, const auto &) {
+            endedFrom << asking.Manager.EventDiscovery();
         };
         QSignalSpy found(&asking.Manager, &TTetheringManager::ManagerFound);
-        QSignalSpy ended(&asking.Manager, &TTetheringManager::EndManagersDiscovery);
-        asking.Manager.DiscoverManagersFiltered({group}, {CommandText}, {}, 8000);
+        // Another discovery runs beside it, for a group nobody hosts.
+        const quint64 other =
+            asking.Manager.DiscoverManagersFiltered({NewGroup()}, {CommandText}, {}, 300);
+        const quint64 discovery =
+            asking.Manager.DiscoverManagersFiltered({group}, {CommandText}, {}, 8000);
+        QVERIFY(discovery != other);
         QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 2, 5000);
-        QCOMPARE(ended.size(), 0);
+        QVERIFY(!endedFrom.contains(discovery));
         QCOMPARE(found.size(), 2);
 
-        QVERIFY(ended.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(endedFrom, (QList<quint64>{other, discovery}), 10000);
+        QCOMPARE(heardFrom, (QList<quint64>{discovery, discovery}));
+        QCOMPARE(asking.Manager.EventDiscovery(), quint64(0));
         QVERIFY2(forged >= 2, "the query went out again"); // every copy was answered
         QCOMPARE(heard.size(), 2);
         QCOMPARE(found.size(), 2);
