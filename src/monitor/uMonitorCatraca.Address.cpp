@@ -81,23 +81,18 @@ void TfrmMonitorCatraca::DiscoverManagersAtAddress(const QString &AText) {
         ShowError(error);
         return;
     }
-    // As any change of manager: nothing of the one before stays.
-    FMonitorManager->CancelPairing();
-    DisconnectFromManager();
-    if (!FMonitorManager->Enabled()) {
-        FMonitorManager->SetEnabled(true);
-        FMonitorCommand->SetEnabled(true);
-    }
-    FAddressAsked = *address;
-    // Nothing else is started meanwhile: its end would be taken for this one's.
+    // As any change of manager: nothing of the one before stays, and the picker shows what
+    // answers there.
+    PrepareDiscovery({});
+    // The operator waits for this answer: nothing else is started meanwhile.
     FBusyShield->Hold();
-    ShowConnectingIndicator();
-    FMonitorManager->DiscoverManagersAt({ManagerNames::ProfileGroup},
-                                        {ManagerNames::CommandProfile}, *address);
+    FAddressAsked = *address;
+    FAddressDiscovery = FMonitorManager->DiscoverManagersAt(
+        {ManagerNames::ProfileGroup}, {ManagerNames::CommandProfile}, *address);
 }
 
 bool TfrmMonitorCatraca::AddressDiscoveryEnded(const QList<TTetheringManagerInfo> &AManagers) {
-    if (!FAddressAsked) {
+    if (!FAddressAsked || FMonitorManager->EventDiscovery() != FAddressDiscovery) {
         return false;
     }
     const TManagerAddress address = *std::exchange(FAddressAsked, std::nullopt);
@@ -116,7 +111,7 @@ bool TfrmMonitorCatraca::AddressDiscoveryEnded(const QList<TTetheringManagerInfo
 }
 
 void TfrmMonitorCatraca::monitorManagerDiscoveryFailed(QObject *, const QString &AMessage) {
-    if (!FAddressAsked) {
+    if (!FAddressAsked || FMonitorManager->EventDiscovery() != FAddressDiscovery) {
         return;
     }
     FAddressAsked.reset();

@@ -193,6 +193,8 @@ private:
     // Discovery as the operator starts it; APreferredManager, when it answers, is paired with at
     // once and the picker is not shown.
     void StartDiscovery(const QString &APreferredManager);
+    // What every discovery the operator starts does first: the link is left, and enabled.
+    void PrepareDiscovery(const QString &APreferredManager);
     // A manager answered the discovery under way.
     void monitorManagerManagerFound(QObject *ASender, const TTetheringManagerInfo &AManager);
     // Whether the preferred manager is being paired with or is online; the picker then stays shut.
@@ -266,6 +268,7 @@ private:
     void RememberManagerAddress(const TManagerAddress &AAddress);
 
     std::optional<TManagerAddress> FAddressAsked; // the discovery by address under way
+    quint64 FAddressDiscovery = 0;                // and its number
     QString FAddressTyped;                        // offered again by the next dialog
 };
 
