@@ -140,6 +140,21 @@ private Q_SLOTS:
             message.isEmpty() ? QString() : typed.trimmed());
     }
 
+    // A discovery started just before, and ending first, is not taken for the one by address:
+    // its manager is not remembered under the address, and the address's silence is told.
+    void otherDiscoveryIsNotTakenForTheAddress() {
+        TMonitorFixture fixture;
+        fixture.StartSimulator();
+        fixture.Open(AdminKey);
+        fixture.Window->txtTrocarServidorGerenteClick();
+        fixture.Click("btnConectarPorEndereco");
+        AnswerAddressDialog(fixture, QStringLiteral("127.0.0.3"));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.HasBanner("Nenhum gerente respondeu em 127.0.0.3."),
+                                 10000);
+        QVERIFY(!fixture.HasBanner(NoneFound));
+        QCOMPARE(KnownAddresses(), QStringList());
+    }
+
     // The addresses kept, in the setting or in the environment, are asked at every discovery.
     void knownAddressesAreAskedAtDiscovery_data() {
         QTest::addColumn<QByteArray>("environment");
