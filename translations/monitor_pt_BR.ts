@@ -375,6 +375,13 @@
     </message>
 </context>
 <context>
+    <name>TManagerSimulator</name>
+    <message>
+        <source>Identificador do gerente inválido: &quot;%1&quot; (esperado um GUID entre chaves).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TMonitorApplication</name>
     <message>
         <source>Erro desconhecido.</source>
@@ -404,6 +411,56 @@
     </message>
     <message>
         <source>perfil não conectado</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TTrayStatus</name>
+    <message>
+        <source>Monitor de Catracas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gerente online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gerente offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 equipamento offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 equipamentos offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TTurnstileAlerts</name>
+    <message>
+        <source>Equipamento “%1” voltou a ficar online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Equipamento “%1” ficou offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 equipamentos voltaram a ficar online: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 equipamentos ficaram offline: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 e mais %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 e %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -754,6 +811,29 @@
         <source>— reconectado às %1, desconectado por %2 s; %3 —</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>o gerente foi reiniciado; %n registro(s) desde o reinício</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 registro(s) recuperado(s), %2 perdido(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alertas de catracas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Avisar quando um equipamento ficar offline ou voltar a ficar online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alerta de equipamentos</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Conectar por endereço</source>
         <translation type="unfinished"></translation>
@@ -932,6 +1012,30 @@ A senha de pareamento vem de --password-file, da variável ZELVORA_SIM_PAIRING_P
     </message>
     <message>
         <source>Não foi possível tratar os sinais de término.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aviso: o identificador do gerente não pôde ser gravado; outro será usado na próxima execução.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 (ou %2, ou a configuração %3) espera um número inteiro de %4 a %5.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Identificador do gerente, um GUID entre chaves (sem ele: ZELVORA_SIM_IDENTIFIER ou a configuração sim/identifier, criada e gravada na primeira execução).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>guid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Registros de log guardados para o monitor que volta depois de uma queda do link (0: nenhum; padrão: ZELVORA_SIM_LOG_BACKLOG ou sim/logBacklogCount, senão 20000).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Idade máxima, em segundos, dos registros guardados (0: sem limite; padrão: ZELVORA_SIM_LOG_BACKLOG_AGE ou sim/logBacklogAgeSeconds, senão 300).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -11,6 +11,8 @@ public:
     static void AbortSessions(TTetheringManager &AManager);
     // Sends every session a frame that breaks the protocol.
     static void SendMalformedFrame(TTetheringManager &AManager);
+    // Sends every session AFrame as it is, whatever it says.
+    static void SendFrame(TTetheringManager &AManager, const QCborMap &AFrame);
     // Looks host names up with ALookup instead of the system's resolver (which would ask the
     // network's name servers).
     static void SetNameLookup(TTetheringManager &AManager, TNameLookup ALookup);

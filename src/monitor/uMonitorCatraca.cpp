@@ -96,6 +96,7 @@ TfrmMonitorCatraca::TfrmMonitorCatraca(QWidget *AParent)
     SetupSettings();
     SetupCommands();
     SetupReconnection();
+    SetupTurnstileAlerts();
     SetupAddressDiscovery();
     FormCreate();
 }
