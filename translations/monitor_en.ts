@@ -302,6 +302,29 @@
     </message>
 </context>
 <context>
+    <name>TLinkNetworkAdapter</name>
+    <message>
+        <source>Não foi possível procurar gerentes: %1</source>
+        <translation>Could not look for managers: %1</translation>
+    </message>
+    <message>
+        <source>A consulta do nome %1 não terminou a tempo.</source>
+        <translation>The lookup of the name %1 did not finish in time.</translation>
+    </message>
+    <message>
+        <source>Não foi possível consultar o nome %1: %2</source>
+        <translation>Could not look up the name %1: %2</translation>
+    </message>
+    <message>
+        <source>O nome %1 não foi encontrado.</source>
+        <translation>The name %1 was not found.</translation>
+    </message>
+    <message>
+        <source>O nome %1 não tem um endereço utilizável.</source>
+        <translation>The name %1 has no usable address.</translation>
+    </message>
+</context>
+<context>
     <name>TLogMemo</name>
     <message>
         <source>Copiar</source>
@@ -326,6 +349,29 @@
     <message>
         <source>%1 novas linhas</source>
         <translation>%1 new lines</translation>
+    </message>
+</context>
+<context>
+    <name>TManagerAddress</name>
+    <message>
+        <source>Endereço inválido: %1</source>
+        <translation>Invalid address: %1</translation>
+    </message>
+    <message>
+        <source>Informe o endereço do gerente.</source>
+        <translation>Enter the manager&apos;s address.</translation>
+    </message>
+    <message>
+        <source>Porta inválida: %1</source>
+        <translation>Invalid port: %1</translation>
+    </message>
+    <message>
+        <source>vazia</source>
+        <translation>empty</translation>
+    </message>
+    <message>
+        <source>Endereço inválido: %1 não é o endereço de um computador.</source>
+        <translation>Invalid address: %1 is not the address of one computer.</translation>
     </message>
 </context>
 <context>
@@ -787,6 +833,26 @@
     <message>
         <source>Alerta de equipamentos</source>
         <translation>Device alert</translation>
+    </message>
+    <message>
+        <source>Conectar por endereço</source>
+        <translation>Connect by address</translation>
+    </message>
+    <message>
+        <source>Endereço do gerente</source>
+        <translation>Manager address</translation>
+    </message>
+    <message>
+        <source>nome ou IP</source>
+        <translation>name or IP</translation>
+    </message>
+    <message>
+        <source>Um nome ou um endereço IP, com a porta de descoberta se não for a padrão: gerente.empresa.local, 10.20.0.5:45610, [2001:db8::5]:45610</source>
+        <translation>A name or an IP address, with the discovery port if it is not the default one: gerente.empresa.local, 10.20.0.5:45610, [2001:db8::5]:45610</translation>
+    </message>
+    <message>
+        <source>Nenhum gerente respondeu em %1.</source>
+        <translation>No manager answered at %1.</translation>
     </message>
 </context>
 <context>

@@ -302,6 +302,29 @@
     </message>
 </context>
 <context>
+    <name>TLinkNetworkAdapter</name>
+    <message>
+        <source>Não foi possível procurar gerentes: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A consulta do nome %1 não terminou a tempo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível consultar o nome %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O nome %1 não foi encontrado.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O nome %1 não tem um endereço utilizável.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TLogMemo</name>
     <message>
         <source>Copiar</source>
@@ -325,6 +348,29 @@
     </message>
     <message>
         <source>%1 novas linhas</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TManagerAddress</name>
+    <message>
+        <source>Endereço inválido: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Informe o endereço do gerente.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Porta inválida: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>vazia</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Endereço inválido: %1 não é o endereço de um computador.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -786,6 +832,26 @@
     </message>
     <message>
         <source>Alerta de equipamentos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conectar por endereço</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Endereço do gerente</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nome ou IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Um nome ou um endereço IP, com a porta de descoberta se não for a padrão: gerente.empresa.local, 10.20.0.5:45610, [2001:db8::5]:45610</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nenhum gerente respondeu em %1.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

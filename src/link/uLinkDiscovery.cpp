@@ -4,6 +4,10 @@
 #include "link/uLinkNetwork.h"
 
 #include <QCborArray>
+#include <QNetworkDatagram>
+#include <QNetworkProxy>
+#include <QTimer>
+#include <QUdpSocket>
 
 namespace {
 namespace Key {
@@ -24,6 +28,9 @@ const QString AnnounceKind = QStringLiteral("announce");
 // Whoever sees a query can answer it: what one discovery keeps stays bounded.
 constexpr qsizetype CMaxManagers = 256;
 constexpr qsizetype CMaxEndpointsPerManager = 8;
+// The query goes out again at these moments of a discovery (when they fall within it), so a
+// lost datagram costs a little time and not a manager.
+constexpr int CQueryRepeatsMs[] = {300, 1000};
 
 QByteArray Encode(const QCborMap &AMap) {
     return AMap.toCborValue().toCbor();
@@ -115,23 +122,106 @@ TDiscoveryAnswers::TDiscoveryAnswers(const QByteArray &ANonce, const QString &AO
     : FNonce(ANonce)
     , FOwnIdentifier(AOwnIdentifier) {}
 
-bool TDiscoveryAnswers::Add(const TDiscoveryAnnounce &AAnnounce, const QHostAddress &ASource) {
+TDiscoveryAnswers::TAdded TDiscoveryAnswers::Add(const TDiscoveryAnnounce &AAnnounce,
+                                                 const QHostAddress &ASource) {
     if (AAnnounce.Nonce != FNonce || AAnnounce.Identifier == FOwnIdentifier) {
-        return false;
+        return adDropped;
     }
     const QString endpoint = LinkNetwork::ConnectionString(ASource, AAnnounce.Port);
     const auto known = FEndpoints.find(AAnnounce.Identifier);
     if (known == FEndpoints.end()) {
         if (FManagers.size() >= CMaxManagers) {
-            return false;
+            return adDropped;
         }
         FEndpoints.insert(AAnnounce.Identifier, {endpoint});
         FManagers.append({AAnnounce.Identifier, AAnnounce.Name, AAnnounce.Text, endpoint});
-        return true;
+        return adNewManager;
     }
     if (known->contains(endpoint) || known->size() >= CMaxEndpointsPerManager) {
-        return false;
+        return adDropped;
     }
     known->append(endpoint);
+    return adNewEndpoint;
+}
+
+TDiscoveryRound::TDiscoveryRound(const TDiscoveryQuery &AQuery, const QString &AOwnIdentifier,
+                                 QObject *AParent)
+    : QObject(AParent)
+    , FQuery(AQuery.Write())
+    , FAnswers(AQuery.Nonce, AOwnIdentifier)
+    , FSocket(new QUdpSocket(this)) {
+    FSocket->setProxy(QNetworkProxy::NoProxy);
+    connect(FSocket, &QUdpSocket::readyRead, this, &TDiscoveryRound::Read);
+}
+
+bool TDiscoveryRound::Start(const QList<TDiscoveryTarget> &ATargets, int ATimeoutMs,
+                            QString &AError) {
+    QTimer::singleShot(ATimeoutMs, this, [this] {
+        FSocket->close();
+        FBound = false;
+        OnEnded(FAnswers.Managers(), FAnswers.Endpoints());
+        deleteLater();
+    });
+    FBound = FSocket->bind(LinkNetwork::ListenAddress(), 0);
+    if (!FBound) {
+        AError = FSocket->errorString();
+        return false;
+    }
+    for (const int at : CQueryRepeatsMs) {
+        if (at < ATimeoutMs) {
+            QTimer::singleShot(at, this, [this] { Send(FTargets); });
+        }
+    }
+    AddTargets(ATargets);
     return true;
+}
+
+void TDiscoveryRound::AddTargets(const QList<TDiscoveryTarget> &ATargets) {
+    if (!FBound) {
+        return;
+    }
+    // Each address and port is asked once per sending, however many ways it was named.
+    QList<TDiscoveryTarget> added;
+    for (const TDiscoveryTarget &target : ATargets) {
+        const auto known =
+            std::find_if(FTargets.begin(), FTargets.end(), [&](const TDiscoveryTarget &AKnown) {
+                return AKnown.Address == target.Address;
+            });
+        QList<quint16> ports;
+        for (const quint16 port : target.Ports) {
+            if ((known == FTargets.end() || !known->Ports.contains(port)) &&
+                !ports.contains(port)) {
+                ports.append(port);
+            }
+        }
+        if (ports.isEmpty()) {
+            continue;
+        }
+        if (known != FTargets.end()) {
+            known->Ports.append(ports);
+        } else {
+            FTargets.append({target.Address, ports});
+        }
+        added.append({target.Address, ports});
+    }
+    Send(added);
+}
+
+void TDiscoveryRound::Send(const QList<TDiscoveryTarget> &ATargets) {
+    for (const TDiscoveryTarget &target : ATargets) {
+        for (const quint16 port : target.Ports) {
+            FSocket->writeDatagram(FQuery, target.Address, port);
+        }
+    }
+}
+
+void TDiscoveryRound::Read() {
+    while (FSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = FSocket->receiveDatagram(CMaxDiscoveryDatagram);
+        const auto announce = TDiscoveryAnnounce::Read(datagram.data());
+        if (announce &&
+            FAnswers.Add(*announce, datagram.senderAddress()) == TDiscoveryAnswers::adNewManager) {
+            OnManagerFound(FAnswers.Managers().constLast());
+        }
+    }
 }

@@ -30,8 +30,21 @@ TLinkEngine::TLinkEngine(TLinkEngineListener *AListener, QObject *AContext)
     FAdapter->OnMatchProfiles = [this](const QStringList &AGroups, const QStringList &ATexts) {
         return Matches(AGroups, ATexts);
     };
-    FAdapter->OnDiscoveryEnded = [this](const QList<TTetheringManagerInfo> &AManagers) {
-        Post([AManagers](TLinkEngineListener *AL) { AL->EngineDiscoveryEnded(AManagers); });
+    FAdapter->OnDiscoveryEnded = [this](quint64 ADiscovery,
+                                        const QList<TTetheringManagerInfo> &AManagers) {
+        Post([ADiscovery, AManagers](TLinkEngineListener *AL) {
+            AL->EngineDiscoveryEnded(ADiscovery, AManagers);
+        });
+    };
+    FAdapter->OnManagerFound = [this](quint64 ADiscovery, const TTetheringManagerInfo &AManager) {
+        Post([ADiscovery, AManager](TLinkEngineListener *AL) {
+            AL->EngineManagerFound(ADiscovery, AManager);
+        });
+    };
+    FAdapter->OnDiscoveryFailed = [this](quint64 ADiscovery, const QString &AMessage) {
+        Post([ADiscovery, AMessage](TLinkEngineListener *AL) {
+            AL->EngineDiscoveryFailed(ADiscovery, AMessage);
+        });
     };
     FAdapter->OnOpenFailed = [this](const QString &AManager, TPairingFailure AFailure,
                                     const QString &AReason) {
@@ -94,9 +107,23 @@ bool TLinkEngine::Matches(const QStringList &AGroups, const QStringList &ATexts)
     });
 }
 
-void TLinkEngine::Discover(const QStringList &AGroups, const QStringList &ATexts,
-                           const QString &ATarget, int ATimeoutMs) {
-    FAdapter->Discover(AGroups, ATexts, ATarget, ATimeoutMs);
+void TLinkEngine::Discover(quint64 ADiscovery, const QStringList &AGroups,
+                           const QStringList &ATexts, const QString &ATarget, int ATimeoutMs) {
+    FAdapter->Discover(ADiscovery, AGroups, ATexts, ATarget, ATimeoutMs);
+}
+
+void TLinkEngine::DiscoverAt(quint64 ADiscovery, const QStringList &AGroups,
+                             const QStringList &ATexts, const TManagerAddress &AAddress,
+                             int ATimeoutMs) {
+    FAdapter->DiscoverAt(ADiscovery, AGroups, ATexts, AAddress, ATimeoutMs);
+}
+
+void TLinkEngine::SetKnownAddresses(const QList<TManagerAddress> &AAddresses) {
+    FAdapter->SetKnownAddresses(AAddresses);
+}
+
+void TLinkEngine::SetNameLookup(TNameLookup ALookup) {
+    FAdapter->SetNameLookup(std::move(ALookup));
 }
 
 TLinkSession *TLinkEngine::SessionFor(const QString &AManagerIdentifier) const {

@@ -47,8 +47,13 @@ public:
     void UpdateProfile(const TProfile &AProfile);
     void RemoveProfile(const QString &AIdentifier);
 
-    void Discover(const QStringList &AGroups, const QStringList &ATexts, const QString &ATarget,
-                  int ATimeoutMs);
+    // ADiscovery: the owner's number for the discovery, given back with its events.
+    void Discover(quint64 ADiscovery, const QStringList &AGroups, const QStringList &ATexts,
+                  const QString &ATarget, int ATimeoutMs);
+    void DiscoverAt(quint64 ADiscovery, const QStringList &AGroups, const QStringList &ATexts,
+                    const TManagerAddress &AAddress, int ATimeoutMs);
+    void SetKnownAddresses(const QList<TManagerAddress> &AAddresses);
+    void SetNameLookup(TNameLookup ALookup);
     void Pair(const TTetheringManagerInfo &AManager, const QString &APassword);
     void UnPair(const QString &AManagerIdentifier);
     void CancelPairing();

@@ -19,3 +19,8 @@ void TLinkFaultSeam::SendFrame(TTetheringManager &AManager, const QCborMap &AFra
 void TLinkFaultSeam::RunOnLinkThread(TTetheringManager &AManager, std::function<void()> AWork) {
     AManager.Call([work = std::move(AWork)](TLinkEngine *) { work(); });
 }
+
+void TLinkFaultSeam::SetNameLookup(TTetheringManager &AManager, TNameLookup ALookup) {
+    AManager.Call(
+        [lookup = std::move(ALookup)](TLinkEngine *AEngine) { AEngine->SetNameLookup(lookup); });
+}

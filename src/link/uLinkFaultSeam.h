@@ -13,6 +13,9 @@ public:
     static void SendMalformedFrame(TTetheringManager &AManager);
     // Sends every session AFrame as it is, whatever it says.
     static void SendFrame(TTetheringManager &AManager, const QCborMap &AFrame);
+    // Looks host names up with ALookup instead of the system's resolver (which would ask the
+    // network's name servers).
+    static void SetNameLookup(TTetheringManager &AManager, TNameLookup ALookup);
     // Runs AWork on the link's own thread, in order with the link's work.
     static void RunOnLinkThread(TTetheringManager &AManager, std::function<void()> AWork);
 };

@@ -5,10 +5,13 @@
 #include "link/uLinkListener.h"
 #include "link/uLinkSession.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QSettings>
 #include <QSslCipher>
 #include <QSslPreSharedKeyAuthenticator>
@@ -18,11 +21,9 @@
 #include <QUuid>
 
 namespace {
-constexpr int CMaxDatagram = 8192;
 constexpr int CHandshakeTimeoutMs = 5000;
-// The query goes out again at these moments of a discovery (when they fall within it), so a
-// lost datagram costs a little time and not a manager.
-constexpr int CQueryRepeatsMs[] = {300, 1000};
+// A name the resolver has not answered by then is given up.
+constexpr int CLookupTimeoutMs = 10000;
 // An endpoint that has not completed its handshake by then gets company: the next one starts.
 constexpr int CNextEndpointMs = 250;
 const QByteArray CIdentityHint = QByteArrayLiteral("tethering-link");
@@ -100,6 +101,16 @@ int LinkNetwork::DiscoveryPortCount() {
     return qBound(1, count, 256);
 }
 
+QList<quint16> LinkNetwork::DiscoveryPorts() {
+    const quint16 first = DiscoveryFirstPort();
+    const int count = DiscoveryPortCount();
+    QList<quint16> ports;
+    for (int index = 0; index < count && first + index < 65536; ++index) {
+        ports.append(static_cast<quint16>(first + index));
+    }
+    return ports;
+}
+
 QHostAddress LinkNetwork::ListenAddress() {
     const QString text =
         TMonitorSettings::Text("link/listenAddress", "MONITOR_LINK_LISTEN_ADDRESS", QString())
@@ -153,6 +164,13 @@ QHostAddress LinkNetwork::NormaliseAddress(const QHostAddress &AAddress) {
     bool isIpv4 = false;
     const quint32 ipv4 = AAddress.toIPv4Address(&isIpv4);
     return isIpv4 ? QHostAddress(ipv4) : AAddress;
+}
+
+bool LinkNetwork::IsUnicast(const QHostAddress &AAddress) {
+    const QHostAddress address = NormaliseAddress(AAddress);
+    return !address.isNull() && !address.isMulticast() && !address.isBroadcast() &&
+           address != QHostAddress(QHostAddress::AnyIPv4) &&
+           address != QHostAddress(QHostAddress::AnyIPv6);
 }
 
 bool LinkNetwork::SplitConnectionString(const QString &AText, QHostAddress &AAddress,
@@ -320,7 +338,23 @@ private:
 };
 
 TLinkNetworkAdapter::TLinkNetworkAdapter(QObject *AParent)
-    : QObject(AParent) {}
+    : QObject(AParent)
+    , FNameLookup([](const QString &AName, QObject *AContext, TNameLookupDone ADone) {
+        // On a pool thread of Qt's: the link's thread goes on meanwhile.
+        QHostInfo::lookupHost(AName, AContext, [ADone](const QHostInfo &AInfo) {
+            switch (AInfo.error()) {
+            case QHostInfo::NoError:
+                ADone(AInfo.addresses(), {});
+                break;
+            case QHostInfo::HostNotFound:
+                ADone({}, {});
+                break;
+            default:
+                ADone({}, AInfo.errorString());
+                break;
+            }
+        });
+    }) {}
 
 TLinkNetworkAdapter::~TLinkNetworkAdapter() {
     Stop();
@@ -428,7 +462,7 @@ void TLinkNetworkAdapter::Open(const TTetheringManagerInfo &AManager, const QStr
 
 void TLinkNetworkAdapter::AnswerQueries() {
     while (FResponder != nullptr && FResponder->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = FResponder->receiveDatagram(CMaxDatagram);
+        const QNetworkDatagram datagram = FResponder->receiveDatagram(CMaxDiscoveryDatagram);
         const std::optional<TDiscoveryQuery> query = TDiscoveryQuery::Read(datagram.data());
         if (!query || !OnMatchProfiles(query->Groups, query->Texts)) {
             continue;
@@ -446,53 +480,136 @@ void TLinkNetworkAdapter::AnswerQueries() {
     }
 }
 
-void TLinkNetworkAdapter::Discover(const QStringList &AGroups, const QStringList &ATexts,
-                                   const QString &ATarget, int ATimeoutMs) {
-    auto *socket = new QUdpSocket(this);
-    socket->setProxy(QNetworkProxy::NoProxy);
-    const QByteArray nonce = QUuid::createUuid().toRfc4122();
-    auto answers = std::make_shared<TDiscoveryAnswers>(nonce, FLocal.Identifier);
-    const auto finish = [this, socket, answers] {
-        socket->deleteLater();
-        FEndpoints = answers->Endpoints();
-        OnDiscoveryEnded(answers->Managers());
+TDiscoveryRound *TLinkNetworkAdapter::StartRound(quint64 ADiscovery, const QStringList &AGroups,
+                                                 const QStringList &ATexts,
+                                                 const QList<TDiscoveryTarget> &ATargets,
+                                                 int ATimeoutMs) {
+    auto *round = new TDiscoveryRound(
+        TDiscoveryQuery{QUuid::createUuid().toRfc4122(), AGroups, ATexts}, FLocal.Identifier, this);
+    round->OnManagerFound = [this, ADiscovery](const TTetheringManagerInfo &AManager) {
+        OnManagerFound(ADiscovery, AManager);
     };
-    if (!socket->bind(LinkNetwork::ListenAddress(), 0)) {
-        if (OnError) {
-            OnError(QStringLiteral("Não foi possível procurar gerentes: %1")
-                        .arg(socket->errorString()));
-        }
-        QTimer::singleShot(ATimeoutMs, socket, finish);
+    round->OnEnded = [this, ADiscovery](const QList<TTetheringManagerInfo> &AManagers,
+                                        const QHash<QString, QStringList> &AEndpoints) {
+        FEndpoints = AEndpoints;
+        OnDiscoveryEnded(ADiscovery, AManagers);
+    };
+    QString error;
+    if (!round->Start(ATargets, ATimeoutMs, error) && OnError) {
+        OnError(QCoreApplication::translate("TLinkNetworkAdapter",
+                                            "Não foi possível procurar gerentes: %1")
+                    .arg(error));
+    }
+    return round;
+}
+
+void TLinkNetworkAdapter::Discover(quint64 ADiscovery, const QStringList &AGroups,
+                                   const QStringList &ATexts, const QString &ATarget,
+                                   int ATimeoutMs) {
+    const QList<quint16> ports = LinkNetwork::DiscoveryPorts();
+    QList<TDiscoveryTarget> targets;
+    if (!ATarget.trimmed().isEmpty()) {
+        targets.append({QHostAddress(ATarget.trimmed()), ports});
+        StartRound(ADiscovery, AGroups, ATexts, targets, ATimeoutMs);
         return;
     }
-    connect(socket, &QUdpSocket::readyRead, socket, [socket, answers] {
-        while (socket->hasPendingDatagrams()) {
-            const QNetworkDatagram datagram = socket->receiveDatagram(CMaxDatagram);
-            if (const auto announce = TDiscoveryAnnounce::Read(datagram.data())) {
-                answers->Add(*announce, datagram.senderAddress());
-            }
+    for (const QHostAddress &address : LinkNetwork::DiscoveryTargets()) {
+        targets.append({address, ports});
+    }
+    QList<TManagerAddress> names;
+    for (const TManagerAddress &known : std::as_const(FKnownAddresses)) {
+        if (known.IsName()) {
+            names.append(known);
+        } else {
+            targets.append({known.Address(), known.Ports()});
         }
+    }
+    const QPointer<TDiscoveryRound> round =
+        StartRound(ADiscovery, AGroups, ATexts, targets, ATimeoutMs);
+    // Names join the round as they resolve; one that does not only costs its own answers.
+    for (const TManagerAddress &name : std::as_const(names)) {
+        LookUp(name.Host(),
+               [this, round, name](const QList<QHostAddress> &AAddresses, const QString &AMessage) {
+                   if (AAddresses.isEmpty()) {
+                       if (OnError) {
+                           OnError(AMessage);
+                       }
+                       return;
+                   }
+                   if (round) {
+                       QList<TDiscoveryTarget> resolved;
+                       for (const QHostAddress &address : AAddresses) {
+                           resolved.append({address, name.Ports()});
+                       }
+                       round->AddTargets(resolved);
+                   }
+               });
+    }
+}
+
+void TLinkNetworkAdapter::DiscoverAt(quint64 ADiscovery, const QStringList &AGroups,
+                                     const QStringList &ATexts, const TManagerAddress &AAddress,
+                                     int ATimeoutMs) {
+    if (!AAddress.IsName()) {
+        StartRound(ADiscovery, AGroups, ATexts, {{AAddress.Address(), AAddress.Ports()}},
+                   ATimeoutMs);
+        return;
+    }
+    LookUp(AAddress.Host(), [this, ADiscovery, AGroups, ATexts, AAddress, ATimeoutMs](
+                                const QList<QHostAddress> &AAddresses, const QString &AMessage) {
+        if (AAddresses.isEmpty()) {
+            OnDiscoveryFailed(ADiscovery, AMessage);
+            return;
+        }
+        QList<TDiscoveryTarget> targets;
+        for (const QHostAddress &address : AAddresses) {
+            targets.append({address, AAddress.Ports()});
+        }
+        StartRound(ADiscovery, AGroups, ATexts, targets, ATimeoutMs);
     });
-    QList<QHostAddress> targets;
-    if (!ATarget.trimmed().isEmpty()) {
-        targets.append(QHostAddress(ATarget.trimmed()));
-    } else {
-        targets = LinkNetwork::DiscoveryTargets();
-    }
-    const auto send = [socket, targets, query = TDiscoveryQuery{nonce, AGroups, ATexts}.Write()] {
-        const quint16 first = LinkNetwork::DiscoveryFirstPort();
-        const int count = LinkNetwork::DiscoveryPortCount();
-        for (const QHostAddress &target : targets) {
-            for (int index = 0; index < count && first + index < 65536; ++index) {
-                socket->writeDatagram(query, target, static_cast<quint16>(first + index));
+}
+
+void TLinkNetworkAdapter::LookUp(
+    const QString &AName, std::function<void(const QList<QHostAddress> &, const QString &)> ADone) {
+    // The answer or the time limit, whichever comes first; the other then finds nothing to do.
+    auto *context = new QObject(this);
+    auto done = std::make_shared<bool>(false);
+    const auto finish = [context, done, AName, ADone](const QList<QHostAddress> &AAddresses,
+                                                      const QString &AReason, bool ATimedOut) {
+        if (std::exchange(*done, true)) {
+            return;
+        }
+        context->deleteLater();
+        QList<QHostAddress> usable;
+        for (const QHostAddress &found : AAddresses) {
+            const QHostAddress address = LinkNetwork::NormaliseAddress(found);
+            if (LinkNetwork::IsUnicast(address) && !usable.contains(address)) {
+                usable.append(address);
             }
         }
-    };
-    send();
-    for (const int at : CQueryRepeatsMs) {
-        if (at < ATimeoutMs) {
-            QTimer::singleShot(at, socket, send);
+        QString message;
+        if (ATimedOut) {
+            message = QCoreApplication::translate("TLinkNetworkAdapter",
+                                                  "A consulta do nome %1 não terminou a tempo.")
+                          .arg(AName);
+        } else if (!AReason.isEmpty()) {
+            message = QCoreApplication::translate("TLinkNetworkAdapter",
+                                                  "Não foi possível consultar o nome %1: %2")
+                          .arg(AName, AReason);
+        } else if (AAddresses.isEmpty()) {
+            message =
+                QCoreApplication::translate("TLinkNetworkAdapter", "O nome %1 não foi encontrado.")
+                    .arg(AName);
+        } else if (usable.isEmpty()) {
+            message = QCoreApplication::translate("TLinkNetworkAdapter",
+                                                  "O nome %1 não tem um endereço utilizável.")
+                          .arg(AName);
         }
-    }
-    QTimer::singleShot(ATimeoutMs, socket, finish);
+        ADone(usable, message);
+    };
+    QTimer::singleShot(CLookupTimeoutMs, context, [finish] { finish({}, {}, true); });
+    FNameLookup(AName, context,
+                [finish](const QList<QHostAddress> &AAddresses, const QString &AReason) {
+                    finish(AAddresses, AReason, false);
+                });
 }

@@ -6,6 +6,7 @@
 
 #include <QEventLoop>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QUuid>
 #include <future>
@@ -164,12 +165,30 @@ void TTetheringManager::UpdateAdvertisement() {
     });
 }
 
-void TTetheringManager::DiscoverManagersFiltered(const QStringList &AProfileGroups,
-                                                 const QStringList &AProfileTexts,
-                                                 const QString &ATarget, int ATimeoutMs) {
-    Call([AProfileGroups, AProfileTexts, ATarget, ATimeoutMs](TLinkEngine *AEngine) {
-        AEngine->Discover(AProfileGroups, AProfileTexts, ATarget, qMax(0, ATimeoutMs));
+quint64 TTetheringManager::DiscoverManagersFiltered(const QStringList &AProfileGroups,
+                                                    const QStringList &AProfileTexts,
+                                                    const QString &ATarget, int ATimeoutMs) {
+    const quint64 discovery = ++FLastDiscovery;
+    Call([discovery, AProfileGroups, AProfileTexts, ATarget, ATimeoutMs](TLinkEngine *AEngine) {
+        AEngine->Discover(discovery, AProfileGroups, AProfileTexts, ATarget, qMax(0, ATimeoutMs));
     });
+    return discovery;
+}
+
+quint64 TTetheringManager::DiscoverManagersAt(const QStringList &AProfileGroups,
+                                              const QStringList &AProfileTexts,
+                                              const TManagerAddress &AAddress, int ATimeoutMs) {
+    const quint64 discovery = ++FLastDiscovery;
+    Call([discovery, AProfileGroups, AProfileTexts, AAddress, ATimeoutMs](TLinkEngine *AEngine) {
+        AEngine->DiscoverAt(discovery, AProfileGroups, AProfileTexts, AAddress,
+                            qMax(0, ATimeoutMs));
+    });
+    return discovery;
+}
+
+void TTetheringManager::SetKnownAddresses(const QList<TManagerAddress> &AAddresses) {
+    FKnownAddresses = AAddresses;
+    Call([AAddresses](TLinkEngine *AEngine) { AEngine->SetKnownAddresses(AAddresses); });
 }
 
 void TTetheringManager::PairManager(const TTetheringManagerInfo &AManager) {
@@ -249,12 +268,31 @@ quint64 TTetheringManager::StartSend(TLinkOutcomeHandler ADone) {
     return ticket;
 }
 
-void TTetheringManager::EngineDiscoveryEnded(const QList<TTetheringManagerInfo> &AManagers) {
+void TTetheringManager::EngineDiscoveryEnded(quint64 ADiscovery,
+                                             const QList<TTetheringManagerInfo> &AManagers) {
+    const QScopedValueRollback<quint64> event(FEventDiscovery, ADiscovery);
     FRemoteManagers = AManagers;
     if (OnEndManagersDiscovery) {
         OnEndManagersDiscovery(this, AManagers);
     }
     Q_EMIT EndManagersDiscovery(AManagers);
+}
+
+void TTetheringManager::EngineManagerFound(quint64 ADiscovery,
+                                           const TTetheringManagerInfo &AManager) {
+    const QScopedValueRollback<quint64> event(FEventDiscovery, ADiscovery);
+    if (OnManagerFound) {
+        OnManagerFound(this, AManager);
+    }
+    Q_EMIT ManagerFound(AManager);
+}
+
+void TTetheringManager::EngineDiscoveryFailed(quint64 ADiscovery, const QString &AMessage) {
+    const QScopedValueRollback<quint64> event(FEventDiscovery, ADiscovery);
+    if (OnDiscoveryFailed) {
+        OnDiscoveryFailed(this, AMessage);
+    }
+    Q_EMIT DiscoveryFailed(AMessage);
 }
 
 void TTetheringManager::EnginePaired(quint64 ASession, const TTetheringManagerInfo &AManager,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/uManagerAddress.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -104,7 +106,11 @@ class TLinkEngine;
 // owner's thread, in the order the engine made them.
 class TLinkEngineListener {
 public:
-    virtual void EngineDiscoveryEnded(const QList<TTetheringManagerInfo> &AManagers) = 0;
+    // ADiscovery: the number the owner gave the discovery.
+    virtual void EngineDiscoveryEnded(quint64 ADiscovery,
+                                      const QList<TTetheringManagerInfo> &AManagers) = 0;
+    virtual void EngineManagerFound(quint64 ADiscovery, const TTetheringManagerInfo &AManager) = 0;
+    virtual void EngineDiscoveryFailed(quint64 ADiscovery, const QString &AMessage) = 0;
     virtual void EnginePaired(quint64 ASession, const TTetheringManagerInfo &AManager,
                               const QList<TTetheringProfileInfo> &AProfiles) = 0;
     virtual void EnginePairingFailed(const QString &AManagerIdentifier, TPairingFailure AFailure,
@@ -201,11 +207,25 @@ public:
     bool SetIdentifier(const QString &AIdentifier);
 
     // Seeks, for ATimeoutMs, managers that host a profile of one of AProfileGroups whose text is
-    // one of AProfileTexts (an empty list matches anything); then OnEndManagersDiscovery.
-    // ATarget, when given, is the only address asked. Returns at once.
-    void DiscoverManagersFiltered(const QStringList &AProfileGroups,
-                                  const QStringList &AProfileTexts, const QString &ATarget = {},
-                                  int ATimeoutMs = 2900);
+    // one of AProfileTexts (an empty list matches anything): OnManagerFound as each first
+    // answers, then OnEndManagersDiscovery. ATarget, when given, is the only address asked;
+    // otherwise the broadcast targets and the known addresses are. Returns at once, with the
+    // discovery's number (see EventDiscovery).
+    quint64 DiscoverManagersFiltered(const QStringList &AProfileGroups,
+                                     const QStringList &AProfileTexts, const QString &ATarget = {},
+                                     int ATimeoutMs = 2900);
+    // The same, asking AAddress alone. A name is looked up first, without waiting on this thread;
+    // when it does not resolve, OnDiscoveryFailed ends the discovery instead.
+    quint64 DiscoverManagersAt(const QStringList &AProfileGroups, const QStringList &AProfileTexts,
+                               const TManagerAddress &AAddress, int ATimeoutMs = 2900);
+    // While OnManagerFound, OnEndManagersDiscovery or OnDiscoveryFailed (or its signal) is
+    // raised, the number of the discovery it belongs to; 0 at any other time. Discoveries run
+    // side by side, so their events are told apart by it.
+    quint64 EventDiscovery() const { return FEventDiscovery; }
+    // Addresses asked at every discovery besides the broadcast targets: managers that a
+    // broadcast does not reach. Names are looked up again at each discovery.
+    void SetKnownAddresses(const QList<TManagerAddress> &AAddresses);
+    QList<TManagerAddress> KnownAddresses() const { return FKnownAddresses; }
     // Asks OnRequestManagerPassword for the manager's password, opens the session and lists its
     // profiles; then OnEndProfilesDiscovery, or OnPairingFailed. Returns at once; no effect on a
     // paired manager or one being paired.
@@ -223,6 +243,10 @@ public:
     // Events: single-cast, always called on the thread that owns the object.
     std::function<void(QObject *ASender, const QList<TTetheringManagerInfo> &AManagers)>
         OnEndManagersDiscovery;
+    // A manager's first answer in a discovery, as it arrives; once per manager and discovery.
+    std::function<void(QObject *ASender, const TTetheringManagerInfo &AManager)> OnManagerFound;
+    // A discovery that could not ask anyone, in Portuguese for the operator.
+    std::function<void(QObject *ASender, const QString &AMessage)> OnDiscoveryFailed;
     std::function<void(QObject *ASender, const QString &ARemoteIdentifier, QString &APassword)>
         OnRequestManagerPassword;
     std::function<void(QObject *ASender, const QList<TTetheringProfileInfo> &AProfiles)>
@@ -245,6 +269,8 @@ public:
 
 Q_SIGNALS:
     void EndManagersDiscovery(const QList<TTetheringManagerInfo> &AManagers);
+    void ManagerFound(const TTetheringManagerInfo &AManager);
+    void DiscoveryFailed(const QString &AMessage);
     void EndProfilesDiscovery(const QList<TTetheringProfileInfo> &AProfiles);
     void RemoteManagerShutdown(const QString &AManagerIdentifier);
     void PairingFailed(const QString &AManagerIdentifier, TPairingFailure AFailure);
@@ -265,7 +291,10 @@ private:
     void Call(std::function<void(TLinkEngine *)> AWork) const;
     quint64 StartSend(TLinkOutcomeHandler ADone);
 
-    void EngineDiscoveryEnded(const QList<TTetheringManagerInfo> &AManagers) override;
+    void EngineDiscoveryEnded(quint64 ADiscovery,
+                              const QList<TTetheringManagerInfo> &AManagers) override;
+    void EngineManagerFound(quint64 ADiscovery, const TTetheringManagerInfo &AManager) override;
+    void EngineDiscoveryFailed(quint64 ADiscovery, const QString &AMessage) override;
     void EnginePaired(quint64 ASession, const TTetheringManagerInfo &AManager,
                       const QList<TTetheringProfileInfo> &AProfiles) override;
     void EnginePairingFailed(const QString &AManagerIdentifier, TPairingFailure AFailure,
@@ -284,6 +313,9 @@ private:
     bool FEnabled = false;
     QList<TTetheringAppProfile *> FProfiles;
     QList<TTetheringManagerInfo> FRemoteManagers;
+    QList<TManagerAddress> FKnownAddresses;
+    quint64 FLastDiscovery = 0;
+    quint64 FEventDiscovery = 0; // the discovery whose event is being raised
     QList<TTetheringManagerInfo> FPairedManagers;
     QList<TTetheringProfileInfo> FRemoteProfiles;
     QSet<QString> FPairing;                     // managers asked for and not yet paired

@@ -37,6 +37,12 @@ void TfrmMonitorCatraca::txtTrocarServidorGerenteClick() {
 }
 
 void TfrmMonitorCatraca::StartDiscovery(const QString &APreferredManager) {
+    PrepareDiscovery(APreferredManager);
+    FMonitorManager->DiscoverManagersFiltered({ManagerNames::ProfileGroup},
+                                              {ManagerNames::CommandProfile});
+}
+
+void TfrmMonitorCatraca::PrepareDiscovery(const QString &APreferredManager) {
     ShowConnectingIndicator();
     // One pairing at a time: nothing of one under way reaches the window after this.
     FMonitorManager->CancelPairing();
@@ -47,8 +53,6 @@ void TfrmMonitorCatraca::StartDiscovery(const QString &APreferredManager) {
         FMonitorManager->SetEnabled(true);
         FMonitorCommand->SetEnabled(true);
     }
-    FMonitorManager->DiscoverManagersFiltered({ManagerNames::ProfileGroup},
-                                              {ManagerNames::CommandProfile});
     ui->PopupMaisOpcoes->ClosePopup();
 }
 
@@ -113,6 +117,9 @@ void TfrmMonitorCatraca::monitorManagerEndManagersDiscovery(
         return;
     }
     HideConnectingIndicator();
+    if (AddressDiscoveryEnded(AManagers)) {
+        return;
+    }
     QStringList entries;
     for (const TTetheringManagerInfo &manager : AManagers) {
         if (!TManagerAdvertisement::IsZelvoraManager(manager.ManagerName)) {

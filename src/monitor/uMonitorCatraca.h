@@ -12,6 +12,7 @@
 #include <QTime>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TfrmMonitorCatraca;
@@ -195,6 +196,8 @@ private:
     // Discovery as the operator starts it; APreferredManager, when it answers, is paired with at
     // once and the picker is not shown.
     void StartDiscovery(const QString &APreferredManager);
+    // What every discovery the operator starts does first: the link is left, and enabled.
+    void PrepareDiscovery(const QString &APreferredManager);
     // A manager answered the discovery under way.
     void monitorManagerManagerFound(QObject *ASender, const TTetheringManagerInfo &AManager);
     // Whether the preferred manager is being paired with or is online; the picker then stays shut.
@@ -260,6 +263,26 @@ private:
 
     TTurnstileWatch *FTurnstileWatch = nullptr;
     TTrayStatus *FTrayStatus = nullptr;
+
+    // Managers asked at their address, which a broadcast does not reach (another subnet); the
+    // addresses that answered are asked again at every discovery. In
+    // uMonitorCatraca.Address.cpp.
+public:
+    // "Conectar por endereço": asks for the address, then discovers there.
+    void btnConectarPorEnderecoClick();
+
+private:
+    void SetupAddressDiscovery();
+    void DiscoverManagersAtAddress(const QString &AText);
+    // The end of the discovery by address: false for any other discovery, and for one that a
+    // Zelvora manager answered, which the picker then lists as any discovery's.
+    bool AddressDiscoveryEnded(const QList<TTetheringManagerInfo> &AManagers);
+    void monitorManagerDiscoveryFailed(QObject *ASender, const QString &AMessage);
+    void RememberManagerAddress(const TManagerAddress &AAddress);
+
+    std::optional<TManagerAddress> FAddressAsked; // the discovery by address under way
+    quint64 FAddressDiscovery = 0;                // and its number
+    QString FAddressTyped;                        // offered again by the next dialog
 };
 
 extern TfrmMonitorCatraca *frmMonitorCatraca;
