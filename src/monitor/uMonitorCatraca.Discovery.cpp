@@ -104,10 +104,7 @@ void TfrmMonitorCatraca::HideConnectingIndicator() {
 }
 
 void TfrmMonitorCatraca::monitorManagerEndManagersDiscovery(
-    QObject *ASender, const QList<TTetheringManagerInfo> &AManagers) {
-    for (const TTetheringManagerInfo &manager : AManagers) {
-        monitorManagerManagerFound(ASender, manager);
-    }
+    QObject *, const QList<TTetheringManagerInfo> &AManagers) {
     const bool background = std::exchange(FBackgroundDiscovery, false);
     if (ReturningToPreferred()) {
         return;
@@ -210,7 +207,6 @@ void TfrmMonitorCatraca::monitorManagerEndProfilesDiscovery(
     } else {
         ShowSuccess(tr("Gerente de catracas pareado com sucesso"));
     }
-    TManagerMemory::Remember(FAccessKey, FRemoteManagerIdentifier);
     FState->SetManagerOnline(true);
     for (const TTetheringProfileInfo &profile : AProfiles) {
         if (profile.ProfileText == ManagerNames::CommandProfile) {

@@ -5,6 +5,7 @@
 #include "ui_uMonitorCatraca.h"
 
 #include "monitor/uLogMemo.h"
+#include "monitor/uManagerMemory.h"
 #include "protocol/uManagerProtocol.h"
 
 #include <QTimer>
@@ -38,6 +39,17 @@ void TfrmMonitorCatraca::SetupReconnection() {
                                 : tr("%1 registro(s) recuperado(s), %2 perdido(s)")
                                       .arg(AReport.Recovered)
                                       .arg(AReport.Lost));
+    };
+    // A manager is remembered for the key once it grants it something: returning to one that
+    // grants nothing would only disconnect again.
+    connect(FState, &TMonitorState::AccessModeChanged, this, [this] {
+        if (FState->AccessMode() != TAccessMode::amNone && !FRemoteManagerIdentifier.isEmpty()) {
+            TManagerMemory::Remember(FAccessKey, FRemoteManagerIdentifier);
+        }
+    });
+    FMonitorManager->OnManagerFound = [this](QObject *ASender,
+                                             const TTetheringManagerInfo &AManager) {
+        monitorManagerManagerFound(ASender, AManager);
     };
     ShowReconnectState();
 }
