@@ -15,6 +15,27 @@ QString THistoryCsv::Header(THistoryKind AKind) {
     return fields.join(u';') + QStringLiteral("\r\n");
 }
 
+QByteArray THistoryCsv::Prologue(THistoryKind AKind) {
+    return QByteArray("\xEF\xBB\xBF") + Header(AKind).toUtf8();
+}
+
+bool THistoryCsv::Save(const QString &AFileName, THistoryKind AKind,
+                       const QList<THistoryRow> &ARows, QString &AError) {
+    QString text;
+    text.reserve(ARows.size() * 100);
+    for (const THistoryRow &row : ARows) {
+        AppendLine(text, row);
+    }
+    QSaveFile file(AFileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(Prologue(AKind)) >= 0 &&
+        file.write(text.toUtf8()) >= 0 && file.commit()) {
+        return true;
+    }
+    AError = file.errorString();
+    file.cancelWriting();
+    return false;
+}
+
 namespace {
 // A spreadsheet takes a field that starts with one of these for a formula.
 bool FormulaStart(QChar AChar) {
@@ -178,8 +199,7 @@ void THistoryExport::Write(const THistoryQuery &AQuery, const QString &AFileName
         writeFailed();
         return;
     }
-    if (file.write("\xEF\xBB\xBF") < 0 ||
-        file.write(THistoryCsv::Header(AQuery.Kind).toUtf8()) < 0) {
+    if (file.write(THistoryCsv::Prologue(AQuery.Kind)) < 0) {
         writeFailed();
         return;
     }

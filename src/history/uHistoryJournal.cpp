@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QVariant>
 #include <QWaitCondition>
+#include <limits>
 #include <vector>
 
 // What the caller's threads and the journal's thread share, under Mutex.
@@ -30,11 +31,15 @@ struct THistoryJournalShared {
     quint64 HandedOver = 0;    // records and actions, since the start
     quint64 Done = 0;          // of those, written or given up
     quint64 FailedRounds = 0;
+    quint64 Awaited = 0; // the highest HandedOver a WhenWritten waits for; 0: none
+    // Tells the journal's owner, on its thread, how many items are written.
+    std::function<void(quint64 AWritten)> TellWritten;
     bool FlushAsked = false;
     bool Stopping = false;
 };
 
 namespace {
+constexpr quint64 AllItems = std::numeric_limits<quint64>::max();
 constexpr int RowsPerInsert = 64; // rows of one multi-row insert (3 parameters each)
 constexpr int RetryMs = 2000;
 constexpr int HousekeepingMs = 60000;
@@ -195,6 +200,10 @@ void TJournalWriter::Run() {
             } else {
                 GiveBack(batch);
             }
+        }
+        if (FShared.Awaited != 0 && (!written || FShared.Done >= FShared.Awaited)) {
+            FShared.Awaited = 0;
+            FShared.TellWritten(written ? FShared.Done : AllItems);
         }
         FShared.Settled.wakeAll();
         if (stopping) {
@@ -635,6 +644,10 @@ THistoryJournal::THistoryJournal(const QString &AFileName, QObject *AParent)
     : QObject(AParent)
     , FFileName(AFileName)
     , FShared(std::make_unique<THistoryJournalShared>()) {
+    FShared->TellWritten = [this](quint64 AWritten) {
+        QMetaObject::invokeMethod(
+            this, [this, AWritten] { RoundEnded(AWritten); }, Qt::QueuedConnection);
+    };
     FThread.reset(QThread::create([this] { TJournalWriter(this, *FShared, FFileName).Run(); }));
     FThread->setObjectName(QStringLiteral("historyJournal"));
     FThread->start(QThread::LowPriority);
@@ -716,6 +729,35 @@ bool THistoryJournal::WaitForWritten(int ATimeoutMs) {
         }
     }
     return FShared->Done >= target && FShared->FailedRounds == failedRounds;
+}
+
+void THistoryJournal::WhenWritten(QObject *AContext, std::function<void()> ADone) {
+    quint64 target = 0;
+    {
+        QMutexLocker lock(&FShared->Mutex);
+        target = FShared->HandedOver;
+        FShared->Awaited = std::max(FShared->Awaited, std::max<quint64>(target, 1));
+        FShared->FlushAsked = true;
+        FShared->Wake.wakeAll();
+    }
+    FWaiters.push_back({target, AContext, std::move(ADone)});
+}
+
+void THistoryJournal::RoundEnded(quint64 AWritten) {
+    std::vector<TWaiter> due;
+    for (auto waiter = FWaiters.begin(); waiter != FWaiters.end();) {
+        if (waiter->Target <= AWritten) {
+            due.push_back(std::move(*waiter));
+            waiter = FWaiters.erase(waiter);
+        } else {
+            ++waiter;
+        }
+    }
+    for (const TWaiter &waiter : due) {
+        if (waiter.Context) {
+            waiter.Done();
+        }
+    }
 }
 
 QString THistoryJournal::PayloadSummary(const QString &ACommand, const QString &APayload) {

@@ -4,6 +4,7 @@
 #include "history/uHistoryDatabase.h"
 #include "history/uHistoryExport.h"
 #include "history/uHistorySearch.h"
+#include "protocol/uStringUtils.h"
 
 #include <limits>
 
@@ -132,7 +133,8 @@ QVariant THistoryModel::data(const QModelIndex &AIndex, int ARole) const {
     if (AIndex.column() == 0) {
         return THistoryCsv::Time(row.AtS);
     }
-    return row.Values.value(AIndex.column() - 1);
+    // Texts from the network shown on one line, in the order they are stored.
+    return DisplayLine(row.Values.value(AIndex.column() - 1));
 }
 
 QVariant THistoryModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const {

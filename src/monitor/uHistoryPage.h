@@ -24,6 +24,12 @@ public:
     // Reads the equipment list again and repeats the search (for when the page is shown).
     void Refresh();
     THistoryModel *Model() { return &FModel; }
+    // The page's own title, for when it is shown under a header that names it.
+    void SetTitleVisible(bool AVisible);
+
+    // Asks, through the dialog service's save dialog titled ATitle, where to write a CSV file
+    // (proposed as APrefix-<date and time>.csv); empty when the operator cancels.
+    static QString AskCsvFileName(const QString &ATitle, const QString &APrefix);
 
 Q_SIGNALS:
     // For the window's banners, in Portuguese.

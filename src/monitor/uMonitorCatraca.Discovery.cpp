@@ -219,7 +219,7 @@ void TfrmMonitorCatraca::SendRequest(const TManagerRequest &ARequest, TRequestDo
             self->ShowError(QStringLiteral("Falha de comunicação"));
         }
         if (ADone) {
-            ADone(AOutcome.Executed());
+            ADone(AOutcome);
         }
     };
     if (connected.isEmpty()) {

@@ -94,6 +94,7 @@ TfrmMonitorCatraca::TfrmMonitorCatraca(QWidget *AParent)
     ConnectState();
     SetupSettings();
     SetupCommands();
+    SetupHistory();
     FormCreate();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/uForm.h"
+#include "history/uHistoryJournal.h"
 #include "link/uTethering.h"
 #include "monitor/uMonitorState.h"
 #include "notifications/FMX.QiraUI.Notifications.h"
@@ -16,6 +17,7 @@ class TfrmMonitorCatraca;
 }
 class QPropertyAnimation;
 class TBusyShield;
+class THistoryPage;
 class TListViewItem;
 
 // The pictures of the window's image list `ImageListGeneral`, by index.
@@ -50,6 +52,9 @@ public:
     TQiraNotification *Notifications() const { return FNotification; }
     // Values that came from anywhere but the session opened to the chosen manager: dropped.
     qint64 DroppedValues() const { return FDroppedValues; }
+
+    // The operator's history: every log record received and every command sent.
+    THistoryJournal *HistoryJournal() const { return FHistoryJournal.get(); }
 
     // Frame and access modes.
     void txtTrocarChaveAcessoClick();
@@ -123,9 +128,9 @@ private:
     void WarnNoManagersFound();
     // Sends ARequest to the connected command profile and returns at once. What the manager did
     // comes later: a failure shows "Falha de comunicação", a refusal a warning with the
-    // manager's reason; then ADone hears whether it was executed. While a request the operator
+    // manager's reason; then ADone hears what became of it. While a request the operator
     // started waits (AHoldInput), input that would start another is held off.
-    using TRequestDone = std::function<void(bool AExecuted)>;
+    using TRequestDone = std::function<void(const TLinkOutcome &AOutcome)>;
     void SendRequest(const TManagerRequest &ARequest, TRequestDone ADone = {},
                      bool AHoldInput = false);
 
@@ -159,8 +164,10 @@ private:
     // Commands.
     void SetupCommands();
     using TEquipmentRequest = TManagerRequest (*)(const QString &AHardwareId);
-    // Sends a command; once delivered, its success banner and back to the log page.
-    void SendCommand(const TManagerRequest &ARequest, const QString &ASuccess);
+    // Sends a command (to AEquipment, by name, when it addresses one); once delivered, its
+    // success banner and back to the log page.
+    void SendCommand(const TManagerRequest &ARequest, const QString &ASuccess,
+                     const QString &AEquipment = {});
     void OpenEquipmentCommand(bool ABeep, TItemClickEvent AHandler);
     void SendEquipmentCommand(const TListViewItem &AItem, bool AOnlineOnly,
                               TEquipmentRequest ARequest, const QString &ASuccess);
@@ -182,6 +189,20 @@ private:
     // the next control in line.
     void ShowMainPage(TTabTransition ATransition);
     void ShowLogsPage(TTabTransition ATransition);
+
+    // History and the log view's options (uMonitorCatraca.History.cpp).
+    void SetupHistory();
+    void txtHistoricoClick();
+    void imgVoltarHistoricoClick();
+    void txtPausarLogsClick();
+    void txtFormatoLinhasClick();
+    void txtExportarLogsClick();
+    void ShowLogViewOptions();
+    // The manager's name as the history keeps it, for the manager of AIdentifier.
+    const QString &HistoryManagerName(const QString &AIdentifier);
+    // ADone, after ARequest's outcome is added to the history's audit.
+    TRequestDone Audited(const TManagerRequest &ARequest, const QString &AEquipment,
+                         TRequestDone ADone);
 
     // Banners, each with the default duration and the icon of its kind.
     void ShowSuccess(const QString &AMessage);
@@ -208,6 +229,12 @@ private:
     // Counts the showings, so that late work of an earlier showing can tell it is stale.
     int FShowCount = 0;
     qint64 FDroppedValues = 0;
+
+    // History.
+    std::unique_ptr<THistoryJournal> FHistoryJournal;
+    THistoryPage *FHistoryPage = nullptr; // made when first shown
+    QString FHistoryManagerIdentifier;
+    QString FHistoryManagerName;
 };
 
 extern TfrmMonitorCatraca *frmMonitorCatraca;
