@@ -51,6 +51,12 @@ qint64 NowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+// A null text binds as NULL, which the columns refuse (and the whole batch with it): it is kept
+// as an empty one.
+QString NotNull(const QString &AText) {
+    return AText.isNull() ? QStringLiteral("") : AText;
+}
+
 QString InsertRowsStatement(int ARows) {
     QString statement =
         QStringLiteral("INSERT INTO MONITOR_LOG (arrived, equipment, text) VALUES ");
@@ -346,7 +352,7 @@ bool TJournalWriter::WriteRecords(const std::vector<THistoryRecord> &ARecords) {
         for (int row = 0; row < rows; ++row, ++next) {
             insert.bindValue(row * 3, arrivedS(ARecords[next]));
             insert.bindValue(row * 3 + 1, equipment[next]);
-            insert.bindValue(row * 3 + 2, ARecords[next].Text);
+            insert.bindValue(row * 3 + 2, NotNull(ARecords[next].Text));
         }
         if (!insert.exec()) {
             return Fail(insert);
@@ -391,16 +397,16 @@ bool TJournalWriter::WriteActions(const std::vector<THistoryAction> &AActions) {
         }
         insert.bindValue(0, (action.AtMs != 0 ? action.AtMs : NowMs()) / 1000);
         insert.bindValue(1, equipment);
-        insert.bindValue(2, action.Command);
-        insert.bindValue(3, action.Payload);
-        insert.bindValue(4, action.Outcome);
+        insert.bindValue(2, NotNull(action.Command));
+        insert.bindValue(3, NotNull(action.Payload));
+        insert.bindValue(4, NotNull(action.Outcome));
         if (!insert.exec()) {
             return Fail(insert);
         }
         index.bindValue(0, insert.lastInsertId());
-        index.bindValue(1, action.Command);
-        index.bindValue(2, action.Payload);
-        index.bindValue(3, action.Outcome);
+        index.bindValue(1, NotNull(action.Command));
+        index.bindValue(2, NotNull(action.Payload));
+        index.bindValue(3, NotNull(action.Outcome));
         if (!index.exec()) {
             return Fail(index);
         }
@@ -416,15 +422,15 @@ qint64 TJournalWriter::EquipmentId(const QString &AManager, const QString &AName
         return *found;
     }
     QSqlQuery &add = FStatements->AddEquipment;
-    add.bindValue(0, AManager);
-    add.bindValue(1, AName);
+    add.bindValue(0, NotNull(AManager));
+    add.bindValue(1, NotNull(AName));
     if (!add.exec()) {
         Fail(add);
         return 0;
     }
     QSqlQuery &find = FStatements->FindEquipment;
-    find.bindValue(0, AManager);
-    find.bindValue(1, AName);
+    find.bindValue(0, NotNull(AManager));
+    find.bindValue(1, NotNull(AName));
     if (!find.exec() || !find.next()) {
         Fail(find);
         return 0;

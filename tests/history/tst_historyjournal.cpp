@@ -112,6 +112,7 @@ private Q_SLOTS:
     void damagedJournalIsSetAside();
     void fullDiskReportsOnceAndCatchesUp();
     void auditKeepsOutcomeButNeverTheKey();
+    void missingPiecesAreKeptEmpty();
     void retentionByAge();
     void retentionBySize();
 };
@@ -264,6 +265,21 @@ void TestHistoryJournal::auditKeepsOutcomeButNeverTheKey() {
         QVERIFY(!bytes.contains(
             QByteArray(reinterpret_cast<const char *>(key.utf16()), key.size() * 2)));
     }
+}
+
+// A record without text or equipment, an action without anything: kept, with what came after.
+void TestHistoryJournal::missingPiecesAreKeptEmpty() {
+    Fixture fixture;
+    QVERIFY(Fixture::Write(fixture.FileName(),
+                           {THistoryRecord{0, QString(), QString(), QString()},
+                            Fixture::Record("Catraca Sul", "depois")},
+                           {THistoryAction{}}));
+    QCOMPARE(Fixture::Search(fixture.FileName(), {}).at(1).Values, (QStringList{"", "", ""}));
+    QCOMPARE(Fixture::Texts(fixture.FileName(), {}), (QStringList{"depois", ""}));
+    THistoryQuery actions;
+    actions.Kind = THistoryKind::hkActions;
+    QCOMPARE(Fixture::Search(fixture.FileName(), actions).value(0).Values,
+             (QStringList{"", "", "", "(0 caracteres)", ""}));
 }
 
 void TestHistoryJournal::retentionByAge() {
