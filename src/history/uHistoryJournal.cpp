@@ -20,6 +20,12 @@
 #include <limits>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 // What the caller's threads and the journal's thread share, under Mutex.
 struct THistoryJournalShared {
     QMutex Mutex;
@@ -654,7 +660,15 @@ THistoryJournal::THistoryJournal(const QString &AFileName, QObject *AParent)
         QMetaObject::invokeMethod(
             this, [this, AWritten] { RoundEnded(AWritten); }, Qt::QueuedConnection);
     };
-    FThread.reset(QThread::create([this] { TJournalWriter(this, *FShared, FFileName).Run(); }));
+    FThread.reset(QThread::create([this] {
+#ifdef Q_OS_LINUX
+        // Qt's LowPriority does nothing for Linux's default scheduler, which gives every thread a
+        // nice value of its own: on busy cores this one yields to the window's and the link's,
+        // and catches up when they idle (what waits meanwhile is bounded by MaxPending).
+        ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 5);
+#endif
+        TJournalWriter(this, *FShared, FFileName).Run();
+    }));
     FThread->setObjectName(QStringLiteral("historyJournal"));
     FThread->start(QThread::LowPriority);
 }
