@@ -2,7 +2,8 @@
 // thread) over 127.0.0.1: a fresh window is shown with an admin key; when discovery ends and the
 // picker settles, the manager's row is clicked; the figure runs until the "AccessKeyPermissions"
 // reply has been applied. Also prints window shown -> picker (mostly the discovery's fixed wait)
-// and window shown -> permissions. Median and slowest of the runs.
+// and window shown -> permissions. Then as many runs with the manager remembered from the last
+// pairing: window shown -> permissions, no picker. Median and slowest of the runs.
 //
 // Usage: pairing_time [runs]   (default 7)
 #include "MonitorBench.h"
@@ -11,6 +12,7 @@
 #include "protocol/uManagerProtocol.h"
 
 #include <QLabel>
+#include <QSettings>
 #include <QTextStream>
 
 using Bench::NowNs;
@@ -27,7 +29,13 @@ int main(int argc, char *argv[]) {
     std::vector<double> toPicker;
     std::vector<double> pairing;
     std::vector<double> total;
-    for (int run = 0; run < runs; ++run) {
+    std::vector<double> remembered;
+    for (int run = 0; run < 2 * runs; ++run) {
+        const bool picker = run < runs;
+        if (picker) {
+            // Nothing remembered: the picker decides.
+            QSettings().clear();
+        }
         TBenchMonitor monitor;
         TTetheringAppProfile *command = monitor.Window()->monitorCommand();
         qint64 appliedNs = 0;
@@ -40,6 +48,13 @@ int main(int argc, char *argv[]) {
         };
         const qint64 shownNs = NowNs();
         monitor.Show(TBenchManager::AdminKey);
+        if (!picker) {
+            if (!Bench::WaitFor([&appliedNs] { return appliedNs != 0; }, 15000)) {
+                qFatal("the remembered manager was not paired with");
+            }
+            remembered.push_back(double(appliedNs - shownNs) / 1e6);
+            continue;
+        }
         if (!monitor.WaitForPicker()) {
             qFatal("discovery did not end");
         }
@@ -67,7 +82,8 @@ int main(int argc, char *argv[]) {
     for (const auto &[name, values] :
          {std::pair{QStringLiteral("manager row clicked -> permissions applied"), pairing},
           std::pair{QStringLiteral("window shown -> picker (discovery)"), toPicker},
-          std::pair{QStringLiteral("window shown -> permissions applied"), total}}) {
+          std::pair{QStringLiteral("window shown -> permissions applied"), total},
+          std::pair{QStringLiteral("the same, manager remembered (no picker)"), remembered}}) {
         out << QStringLiteral("%1 %2 %3\n")
                    .arg(name, -44)
                    .arg(Bench::Median(values), 10, 'f', 1)

@@ -5,6 +5,7 @@
 
 #include "common/uMonitorSettings.h"
 #include "common/uThreading.h"
+#include "monitor/uManagerMemory.h"
 #include "protocol/uManagerProtocol.h"
 #include "protocol/uStringUtils.h"
 #include "widgets/uBusyShield.h"
@@ -31,10 +32,17 @@ QString PairingFailureText(TPairingFailure AFailure) {
 } // namespace
 
 void TfrmMonitorCatraca::txtTrocarServidorGerenteClick() {
+    // Changing managers: the picker, whichever manager was remembered.
+    StartDiscovery({});
+}
+
+void TfrmMonitorCatraca::StartDiscovery(const QString &APreferredManager) {
     ShowConnectingIndicator();
     // One pairing at a time: nothing of one under way reaches the window after this.
     FMonitorManager->CancelPairing();
     DisconnectFromManager();
+    FPreferredManager = APreferredManager;
+    FPairingPreferred = false;
     if (!FMonitorManager->Enabled()) {
         FMonitorManager->SetEnabled(true);
         FMonitorCommand->SetEnabled(true);
@@ -45,8 +53,13 @@ void TfrmMonitorCatraca::txtTrocarServidorGerenteClick() {
 }
 
 void TfrmMonitorCatraca::layoutGerenteStatusClick() {
-    if (!FState->ManagerOnline()) {
-        txtTrocarServidorGerenteClick();
+    if (FState->ManagerOnline()) {
+        return;
+    }
+    if (Reconnecting()) {
+        TryReconnect();
+    } else {
+        StartDiscovery(TManagerMemory::Remembered(FAccessKey));
     }
 }
 
@@ -59,6 +72,7 @@ void TfrmMonitorCatraca::ShowManagerStatus() {
 }
 
 void TfrmMonitorCatraca::DisconnectFromManager() {
+    StopReconnecting();
     if (!FMonitorManager->Enabled()) {
         return;
     }
@@ -87,7 +101,18 @@ void TfrmMonitorCatraca::HideConnectingIndicator() {
 }
 
 void TfrmMonitorCatraca::monitorManagerEndManagersDiscovery(
-    QObject *, const QList<TTetheringManagerInfo> &AManagers) {
+    QObject *ASender, const QList<TTetheringManagerInfo> &AManagers) {
+    for (const TTetheringManagerInfo &manager : AManagers) {
+        monitorManagerManagerFound(ASender, manager);
+    }
+    const bool background = std::exchange(FBackgroundDiscovery, false);
+    if (ReturningToPreferred()) {
+        return;
+    }
+    if (background) {
+        ReconnectTryFailed();
+        return;
+    }
     HideConnectingIndicator();
     QStringList entries;
     for (const TTetheringManagerInfo &manager : AManagers) {
@@ -103,8 +128,8 @@ void TfrmMonitorCatraca::monitorManagerEndManagersDiscovery(
              QStringLiteral("Gerenciando %1 equipamento(s)").arg(advertised.EquipmentCount),
              QStringLiteral("Banco %1 - %2").arg(advertised.Database1, advertised.Database2)});
     }
-    OpenManagerPicker([this](QObject *ASender, const TListViewItem &AItem) {
-        PairSelectedManager(ASender, AItem);
+    OpenManagerPicker([this](QObject *AList, const TListViewItem &AItem) {
+        PairSelectedManager(AList, AItem);
     });
     FillManagerList(entries.isEmpty() ? NoManagersText : ListJoin(u';', entries));
 }
@@ -175,7 +200,13 @@ void TfrmMonitorCatraca::monitorManagerRequestManagerPassword(QObject *, const Q
 void TfrmMonitorCatraca::monitorManagerEndProfilesDiscovery(
     QObject *, const QList<TTetheringProfileInfo> &AProfiles) {
     HideConnectingIndicator();
-    ShowSuccess(QStringLiteral("Gerente de catracas pareado com sucesso"));
+    FPairingPreferred = false;
+    if (Reconnecting() && FRemoteManagerIdentifier == FReconnectTarget) {
+        NoteReturn();
+    } else {
+        ShowSuccess(QStringLiteral("Gerente de catracas pareado com sucesso"));
+    }
+    TManagerMemory::Remember(FAccessKey, FRemoteManagerIdentifier);
     FState->SetManagerOnline(true);
     for (const TTetheringProfileInfo &profile : AProfiles) {
         if (profile.ProfileText == ManagerNames::CommandProfile) {
@@ -245,6 +276,14 @@ void TfrmMonitorCatraca::monitorManagerPairingFailed(QObject *, const QString &A
     if (AManagerIdentifier != FRemoteManagerIdentifier) {
         return;
     }
+    FPairingPreferred = false;
+    if (Reconnecting()) {
+        // Quiet while trying: the next try follows (after the discovery, if one still runs).
+        if (!FBackgroundDiscovery) {
+            ReconnectTryFailed();
+        }
+        return;
+    }
     HideConnectingIndicator();
     ShowWarning(QStringLiteral("Não foi possível parear com o gerente: %1")
                     .arg(PairingFailureText(AFailure)));
@@ -269,4 +308,5 @@ void TfrmMonitorCatraca::monitorManagerRemoteManagerShutdown(QObject *,
     FState->ResetLink();
     ShowMainPage(TTabTransition::Slide);
     ShowLogsPage(TTabTransition::Slide);
+    BeginReconnecting(AManagerIdentifier);
 }

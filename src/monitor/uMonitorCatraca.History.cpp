@@ -55,10 +55,9 @@ void TfrmMonitorCatraca::ShowLogViewOptions() {
     ui->txtPausarLogs->setText(ui->Memo1->Paused() ? tr("Retomar") : tr("Pausar"));
     ui->txtFormatoLinhas->setText(ui->Memo1->Detailed() ? tr("Mostrar só o texto")
                                                         : tr("Mostrar hora e equipamento"));
-    // The popup is as large as its items ask.
+    // As wide as the longer caption asks (its height follows its items when it opens).
     TCalloutPopup *popup = ui->PopupMaisOpcoes;
-    const QSize wanted = popup->sizeHint();
-    popup->resize(std::max(popup->width(), wanted.width()), wanted.height());
+    popup->resize(std::max(popup->width(), popup->sizeHint().width()), popup->height());
 }
 
 const QString &TfrmMonitorCatraca::HistoryManagerName(const QString &AIdentifier) {

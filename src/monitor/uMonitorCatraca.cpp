@@ -12,6 +12,7 @@
 #include "access/uDMAccessConfig.h"
 #include "common/uMonitorSettings.h"
 #include "common/uThreading.h"
+#include "monitor/uManagerMemory.h"
 #include "notifications/FMX.QiraUI.Notifications.h"
 #include "notifications/uNotificationIcons.h"
 #include "protocol/uManagerProtocol.h"
@@ -95,6 +96,7 @@ TfrmMonitorCatraca::TfrmMonitorCatraca(QWidget *AParent)
     SetupSettings();
     SetupCommands();
     SetupHistory();
+    SetupReconnection();
     FormCreate();
 }
 
@@ -121,6 +123,8 @@ void TfrmMonitorCatraca::CreateLink() {
     FMonitorCommand->Group = ManagerNames::ProfileGroup;
     FMonitorCommand->AddResource(ManagerResources::LogList, rkMirror)->OnResourceReceived =
         [this](QObject *ASender, const TRemoteResource &AResource) {
+            // The gap line goes before the first record after a return.
+            WritePendingGapLine();
             monitorCommandResources0ResourceReceived(ASender, AResource);
         };
     FMonitorCommand->AddResource(ManagerResources::EquipmentManagerConfig, rkMirror)
@@ -284,7 +288,7 @@ void TfrmMonitorCatraca::FormShow() {
     FNoShowListViewEquipmentsItemAllEquipments = false;
     ui->TabControlMain->SetActiveTab(ui->TabItemMain);
     ui->TabControlMonitor->setCurrentWidget(ui->TabItemLogs);
-    txtTrocarServidorGerenteClick();
+    StartDiscovery(TManagerMemory::Remembered(FAccessKey));
 
     FNotification = new TQiraNotification(this);
     FNotification->SetImages(ImageListNotifications.get());
@@ -311,7 +315,9 @@ void TfrmMonitorCatraca::FormKeyUp() {
 }
 
 void TfrmMonitorCatraca::LayoutMaisOpcoesClick() {
+    // As tall as what it shows now, never below its designed height.
     const int width = ui->PopupMaisOpcoes->width();
+    ui->PopupMaisOpcoes->resize(width, ui->PopupMaisOpcoes->sizeHint().height());
     ui->PopupMaisOpcoes->Popup(ui->LayoutMaisOpcoes, QPoint(20 - width / 2, -14));
 }
 

@@ -7,8 +7,10 @@
 #include "notifications/FMX.QiraUI.Notifications.h"
 #include "widgets/uPageControl.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <QTime>
 #include <functional>
 #include <memory>
 
@@ -16,6 +18,7 @@ namespace Ui {
 class TfrmMonitorCatraca;
 }
 class QPropertyAnimation;
+class QTimer;
 class TBusyShield;
 class THistoryPage;
 class TListViewItem;
@@ -204,6 +207,28 @@ private:
     TRequestDone Audited(const TManagerRequest &ARequest, const QString &AEquipment,
                          TRequestDone ADone);
 
+    // Going back to a manager without the picker: at start to the one remembered for the access
+    // key, and after a loss to the one that was lost, trying again with a growing wait.
+    void SetupReconnection();
+    // Discovery as the operator starts it; APreferredManager, when it answers, is paired with at
+    // once and the picker is not shown.
+    void StartDiscovery(const QString &APreferredManager);
+    // A manager answered the discovery under way.
+    void monitorManagerManagerFound(QObject *ASender, const TTetheringManagerInfo &AManager);
+    // Whether the preferred manager is being paired with or is online; the picker then stays shut.
+    bool ReturningToPreferred() const;
+    bool Reconnecting() const { return !FReconnectTarget.isEmpty(); }
+    void BeginReconnecting(const QString &AManagerIdentifier);
+    void StopReconnecting();
+    void ScheduleReconnect();
+    void TryReconnect();
+    // A try found nothing or failed: the next one after the wait grows.
+    void ReconnectTryFailed();
+    void ShowReconnectState();
+    // Back online after a loss: the banner, and the line that marks the gap in the log view.
+    void NoteReturn();
+    void WritePendingGapLine(const QString &ACounts = {});
+
     // Banners, each with the default duration and the icon of its kind.
     void ShowSuccess(const QString &AMessage);
     void ShowError(const QString &AMessage);
@@ -235,6 +260,20 @@ private:
     THistoryPage *FHistoryPage = nullptr; // made when first shown
     QString FHistoryManagerIdentifier;
     QString FHistoryManagerName;
+
+    // Returning to a manager.
+    QString FPreferredManager;             // paired with as soon as it answers; empty: none
+    bool FPairingPreferred = false;        // its pairing is under way
+    QString FReconnectTarget;              // the manager lost while online; empty: none
+    bool FBackgroundDiscovery = false;     // a reconnect try: no picker, no busy card
+    int FReconnectDelayMs = 0;             // the wait before the try now scheduled
+    QElapsedTimer FOfflineFor;             // since the loss
+    QTimer *FReconnectTimer = nullptr;     // the next try
+    QTimer *FReconnectCountdown = nullptr; // ticks the popup's countdown
+    QTimer *FGapTimer = nullptr;           // writes the gap line when no record comes
+    bool FGapPending = false;              // back online; the gap line not yet written
+    QTime FReturnedAt;
+    qint64 FGapSeconds = 0;
 };
 
 extern TfrmMonitorCatraca *frmMonitorCatraca;

@@ -67,6 +67,7 @@ public:
         return control;
     }
     QWidget *MainPage() const;
+    const TTemporaryProfile &Profile() const { return FProfile; }
     // Clicks the control named AName in its middle, as the operator would.
     void Click(const char *AName) const;
     // Clicks where the control named AName is on screen, through the window as real input

@@ -247,10 +247,10 @@ void TestMonitorConnection::statusGlyphReconnectsOnlyWhenOffline() {
     fixture.Click("layoutGerenteStatus");
     QVERIFY(busy->isVisible());
     QVERIFY(fixture.Find<TAniIndicator>("AniIndicator1")->isVisible());
-    fixture.WaitForPicker();
-    QVERIFY(!busy->isVisible());
-    fixture.PickManager(QStringLiteral("Zelvora Simulador"));
+    // The manager this key paired with is paired with again as soon as it answers.
     QTRY_COMPARE(fixture.StatusImage(), giSignalOnlineWhite);
+    QVERIFY(!busy->isVisible());
+    QCOMPARE(fixture.ActiveMainTab(), fixture.MainPage());
     QTRY_COMPARE(simulator->Journal().size(), 2);
 }
 

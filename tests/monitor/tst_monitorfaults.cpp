@@ -88,7 +88,8 @@ void TestMonitorFaults::managerGoneMidStream() {
     manager.reset();
     manager = StartManager();
     QVERIFY(manager);
-    fixture.Click("layoutGerenteStatus");
+    // A new manager (another identifier): the operator changes managers.
+    fixture.Window->txtTrocarServidorGerenteClick();
     fixture.WaitForPicker();
     fixture.PickManager(QStringLiteral("Gerente Filho"));
     QTRY_COMPARE_WITH_TIMEOUT(fixture.StatusImage(), giSignalOnlineWhite, 10000);

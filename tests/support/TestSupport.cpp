@@ -1,6 +1,8 @@
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
@@ -42,13 +44,27 @@ bool TRecordingDialogService::InputQuerySync(const QString &, const QStringList 
     return NextResult == mrOk;
 }
 
+namespace {
+// Where QSettings and the programs a test starts keep the user's settings.
+void UseSettingsFolder(const QString &AFolder) {
+    qputenv("XDG_CONFIG_HOME", AFolder.toUtf8());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, AFolder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, AFolder);
+}
+} // namespace
+
 TTemporaryProfile::TTemporaryProfile()
-    : FPrevious(qgetenv("USERPROFILE")) {
+    : FPrevious(qgetenv("USERPROFILE"))
+    , FPreviousSettings(qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + "/.config")) {
     qputenv("USERPROFILE", FFolder.path().toUtf8());
+    // What the code under test remembers (managers, addresses, switches) starts empty for every
+    // test and never reaches the user's own settings.
+    UseSettingsFolder(SettingsPath());
 }
 
 TTemporaryProfile::~TTemporaryProfile() {
     qputenv("USERPROFILE", FPrevious);
+    UseSettingsFolder(FPreviousSettings);
 }
 
 QByteArray FileBytes(const QString &AFileName) {

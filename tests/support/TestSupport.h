@@ -73,17 +73,20 @@ public:
     TModalResult NextResult = mrOk;
 };
 
-// A profile folder of its own for one test: USERPROFILE points at a fresh temporary folder for
-// as long as the object lives.
+// A profile folder of its own for one test: USERPROFILE points at a fresh temporary folder, and
+// the settings of the process and of the programs it starts at a folder inside it, for as long
+// as the object lives.
 class TTemporaryProfile {
 public:
     TTemporaryProfile();
     ~TTemporaryProfile();
     QString Path() const { return FFolder.path(); }
+    QString SettingsPath() const { return Path() + QStringLiteral("/config"); }
 
 private:
     QTemporaryDir FFolder;
     QByteArray FPrevious;
+    QString FPreviousSettings;
 };
 
 // Sets an environment variable for the life of the object.
