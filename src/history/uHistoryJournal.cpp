@@ -37,7 +37,7 @@ struct THistoryJournalShared {
     quint64 HandedOver = 0;    // records and actions, since the start
     quint64 Done = 0;          // of those, written or given up
     quint64 FailedRounds = 0;
-    quint64 Awaited = 0; // the highest HandedOver a WhenWritten waits for; 0: none
+    quint64 Awaited = 0; // one more than the highest HandedOver a WhenWritten waits for; 0: none
     // Tells the journal's owner, on its thread, how many items are written.
     std::function<void(quint64 AWritten)> TellWritten;
     bool FlushAsked = false;
@@ -213,7 +213,7 @@ void TJournalWriter::Run() {
                 GiveBack(batch);
             }
         }
-        if (FShared.Awaited != 0 && (!written || FShared.Done >= FShared.Awaited)) {
+        if (FShared.Awaited != 0 && (!written || FShared.Done >= FShared.Awaited - 1)) {
             FShared.Awaited = 0;
             FShared.TellWritten(written ? FShared.Done : AllItems);
         }
@@ -756,7 +756,7 @@ void THistoryJournal::WhenWritten(QObject *AContext, std::function<void()> ADone
     {
         QMutexLocker lock(&FShared->Mutex);
         target = FShared->HandedOver;
-        FShared->Awaited = std::max(FShared->Awaited, std::max<quint64>(target, 1));
+        FShared->Awaited = std::max(FShared->Awaited, target + 1);
         FShared->FlushAsked = true;
         FShared->Wake.wakeAll();
     }

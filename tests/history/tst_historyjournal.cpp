@@ -113,6 +113,7 @@ private Q_SLOTS:
     void fullDiskReportsOnceAndCatchesUp();
     void auditKeepsOutcomeButNeverTheKey();
     void missingPiecesAreKeptEmpty();
+    void whenWrittenCallsBackOnItsThread();
     void retentionByAge();
     void retentionBySize();
 };
@@ -280,6 +281,31 @@ void TestHistoryJournal::missingPiecesAreKeptEmpty() {
     actions.Kind = THistoryKind::hkActions;
     QCOMPARE(Fixture::Search(fixture.FileName(), actions).value(0).Values,
              (QStringList{"", "", "", "(0 caracteres)", ""}));
+}
+
+// The history page asks to be told once what arrived so far is in the file, without waiting.
+void TestHistoryJournal::whenWrittenCallsBackOnItsThread() {
+    Fixture fixture;
+    THistoryJournal journal(fixture.FileName());
+    QObject context;
+    int empty = 0;
+    journal.WhenWritten(&context, [&empty] { ++empty; });
+    QTRY_COMPARE(empty, 1);
+
+    journal.Append(Numbered(QStringLiteral("linha"), 100));
+    QStringList seen;
+    journal.WhenWritten(&context, [&] {
+        QCOMPARE(QThread::currentThread(), context.thread());
+        seen = Fixture::Texts(fixture.FileName(), {});
+    });
+    auto gone = std::make_unique<QObject>();
+    bool called = false;
+    journal.WhenWritten(gone.get(), [&called] { called = true; });
+    gone.reset();
+    QTRY_COMPARE(seen.size(), 100);
+    QTest::qWait(50);
+    QVERIFY(!called);
+    QCOMPARE(empty, 1);
 }
 
 void TestHistoryJournal::retentionByAge() {

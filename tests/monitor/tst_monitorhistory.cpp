@@ -130,7 +130,10 @@ void TestMonitorHistory::historySurvivesARestart() {
     frmMonitorCatraca = nullptr;
 
     fixture.Open(LogKey);
-    fixture.Click("Image1");
+    // Back from the picker, unless the window went straight to the manager it remembers.
+    if (fixture.ActiveMainTab() != fixture.MainPage()) {
+        fixture.Click("Image1");
+    }
     QTRY_COMPARE(fixture.ActiveMainTab(), fixture.MainPage());
     OpenHistory(fixture, 0);
     QTRY_COMPARE(Listed(fixture), QStringList{"antes de fechar"});
