@@ -21,7 +21,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time, so dpkg-shlibdeps cannot see them: the SQLite driver plugin and the
-# OpenSSL library behind Qt's TLS backend.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libssl3")
+# Loaded at run time, so dpkg-shlibdeps cannot see them: the SQLite driver plugin, the OpenSSL
+# library behind Qt's TLS backend and Qt's own catalogues (its dialogs in Portuguese).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libssl3, qt6-translations-l10n")
 include(CPack)

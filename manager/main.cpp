@@ -1,4 +1,5 @@
 // zelvora-manager-sim: a reference Zelvora turnstile manager on the tethering link.
+#include "common/uLanguage.h"
 #include "common/uMonitorSettings.h"
 #include "uManagerSimulator.h"
 #include "uSimQrCodes.h"
@@ -52,7 +53,7 @@ int IntegerOption(const QCommandLineParser &AParser, const QString &AName, int A
     bool ok = false;
     const int value = AParser.value(AName).toInt(&ok);
     if (!ok || value < AMinimum) {
-        Fail(QStringLiteral("--%1 espera um número inteiro a partir de %2.")
+        Fail(QCoreApplication::translate("sim", "--%1 espera um número inteiro a partir de %2.")
                  .arg(AName)
                  .arg(AMinimum));
     }
@@ -63,12 +64,12 @@ QString PairingPassword(const QCommandLineParser &AParser) {
     if (AParser.isSet(QStringLiteral("password-file"))) {
         QFile file(AParser.value(QStringLiteral("password-file")));
         if (!file.open(QIODevice::ReadOnly)) {
-            Fail(QStringLiteral("Não foi possível ler o arquivo de senha: %1")
+            Fail(QCoreApplication::translate("sim", "Não foi possível ler o arquivo de senha: %1")
                      .arg(file.errorString()));
         }
         const QString password = QString::fromUtf8(file.readAll()).trimmed();
         if (password.isEmpty()) {
-            Fail(QStringLiteral("O arquivo de senha está vazio."));
+            Fail(QCoreApplication::translate("sim", "O arquivo de senha está vazio."));
         }
         return password;
     }
@@ -82,9 +83,11 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("Zelvora"));
     QCoreApplication::setApplicationName(QStringLiteral("zelvora-manager-sim"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MONITOR_VERSION));
+    InstallTranslations(ConfiguredInterfaceLanguage());
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "sim",
         "Gerente de catracas Zelvora simulado: responde à descoberta, aceita o pareamento, publica "
         "logs e contagens de equipamentos e atende aos pedidos e comandos do monitor.\n"
         "A senha de pareamento vem de --password-file, da variável ZELVORA_SIM_PAIRING_PASSWORD "
@@ -94,53 +97,81 @@ int main(int argc, char *argv[]) {
     const auto option = [&parser](const char *AName, const char *ADescription,
                                   const char *AValueName = nullptr,
                                   const char *ADefault = nullptr) {
-        QCommandLineOption one(QString::fromLatin1(AName), QString::fromUtf8(ADescription));
+        QCommandLineOption one(QString::fromLatin1(AName),
+                               QCoreApplication::translate("sim", ADescription));
         if (AValueName != nullptr) {
-            one.setValueName(QString::fromUtf8(AValueName));
+            one.setValueName(QCoreApplication::translate("sim", AValueName));
         }
         if (ADefault != nullptr) {
             one.setDefaultValue(QString::fromUtf8(ADefault));
         }
         parser.addOption(one);
     };
-    option("name", "Nome do gerente anunciado na descoberta.", "nome", "zelvoraServiceManager");
-    option("display-name", "Nome de exibição do gerente (sem \";\").", "texto",
-           "Zelvora Simulador");
-    option("database1", "Primeiro descritor de banco anunciado.", "texto", "SQLite");
-    option("database2", "Segundo descritor de banco anunciado.", "texto", "zelvora-sim");
-    option("equipment", "Equipamentos de um arquivo JSON ({\"equipment\": [...]}).", "arquivo");
-    option("generate", "Gera N equipamentos (quando não há --equipment).", "N", "24");
+    option("name", QT_TRANSLATE_NOOP("sim", "Nome do gerente anunciado na descoberta."),
+           QT_TRANSLATE_NOOP("sim", "nome"), "zelvoraServiceManager");
+    option("display-name", QT_TRANSLATE_NOOP("sim", "Nome de exibição do gerente (sem \";\")."),
+           QT_TRANSLATE_NOOP("sim", "texto"), "Zelvora Simulador");
+    option("database1", QT_TRANSLATE_NOOP("sim", "Primeiro descritor de banco anunciado."),
+           QT_TRANSLATE_NOOP("sim", "texto"), "SQLite");
+    option("database2", QT_TRANSLATE_NOOP("sim", "Segundo descritor de banco anunciado."),
+           QT_TRANSLATE_NOOP("sim", "texto"), "zelvora-sim");
+    option("equipment",
+           QT_TRANSLATE_NOOP("sim", "Equipamentos de um arquivo JSON ({\"equipment\": [...]})."),
+           QT_TRANSLATE_NOOP("sim", "arquivo"));
+    option("generate", QT_TRANSLATE_NOOP("sim", "Gera N equipamentos (quando não há --equipment)."),
+           "N", "24");
     option("keys",
-           "Chaves de acesso de um arquivo JSON ({\"keys\": [{\"key\", \"mode\"}]}); "
-           "sem ele toda chave recebe NONE.",
-           "arquivo");
-    option("log-rate", "Registros de log publicados por segundo (0: nenhum).", "R", "1");
-    option("log-limit", "Para de gerar logs depois de N registros (0: nunca).", "N", "0");
-    option("flap-interval", "Um equipamento muda de estado a cada MS milissegundos (0: nunca).",
+           QT_TRANSLATE_NOOP(
+               "sim", "Chaves de acesso de um arquivo JSON ({\"keys\": [{\"key\", \"mode\"}]}); "
+                      "sem ele toda chave recebe NONE."),
+           QT_TRANSLATE_NOOP("sim", "arquivo"));
+    option("log-rate",
+           QT_TRANSLATE_NOOP("sim", "Registros de log publicados por segundo (0: nenhum)."), "R",
+           "1");
+    option("log-limit",
+           QT_TRANSLATE_NOOP("sim", "Para de gerar logs depois de N registros (0: nunca)."), "N",
+           "0");
+    option("flap-interval",
+           QT_TRANSLATE_NOOP("sim",
+                             "Um equipamento muda de estado a cada MS milissegundos (0: nunca)."),
            "MS", "0");
-    option("journal", "Grava cada pedido recebido (linhas JSON, sem a chave de acesso).",
-           "arquivo");
+    option("journal",
+           QT_TRANSLATE_NOOP("sim",
+                             "Grava cada pedido recebido (linhas JSON, sem a chave de acesso)."),
+           QT_TRANSLATE_NOOP("sim", "arquivo"));
     option("write-qr",
-           "Grava na PASTA um BMP com o QR code de cada chave de --keys (<modo>.bmp) e segue "
-           "em execução.",
-           "pasta");
-    option("password-file", "Lê a senha de pareamento deste arquivo.", "arquivo");
-    option("discovery-port", "Primeira porta UDP de descoberta.", "porta");
-    option("discovery-port-count", "Quantas portas de descoberta tentar.", "N");
-    option("session-port", "Porta TCP das sessões (0: qualquer livre).", "porta");
-    option("refuse-pairing", "Falha: recusa todo pareamento.");
-    option("drop-acks", "Falha: nunca confirma o que recebe.");
-    option("ack-delay", "Falha: confirma com MS milissegundos de atraso.", "MS");
-    option("stop-heartbeats", "Falha: fica conectado mas em silêncio, como um processo congelado.");
-    option("abort-after", "Falha: derruba todas as sessões sem aviso depois de MS milissegundos.",
+           QT_TRANSLATE_NOOP(
+               "sim",
+               "Grava na PASTA um BMP com o QR code de cada chave de --keys (<modo>.bmp) e segue "
+               "em execução."),
+           QT_TRANSLATE_NOOP("sim", "pasta"));
+    option("password-file", QT_TRANSLATE_NOOP("sim", "Lê a senha de pareamento deste arquivo."),
+           QT_TRANSLATE_NOOP("sim", "arquivo"));
+    option("discovery-port", QT_TRANSLATE_NOOP("sim", "Primeira porta UDP de descoberta."),
+           QT_TRANSLATE_NOOP("sim", "porta"));
+    option("discovery-port-count", QT_TRANSLATE_NOOP("sim", "Quantas portas de descoberta tentar."),
+           "N");
+    option("session-port", QT_TRANSLATE_NOOP("sim", "Porta TCP das sessões (0: qualquer livre)."),
+           QT_TRANSLATE_NOOP("sim", "porta"));
+    option("refuse-pairing", QT_TRANSLATE_NOOP("sim", "Falha: recusa todo pareamento."));
+    option("drop-acks", QT_TRANSLATE_NOOP("sim", "Falha: nunca confirma o que recebe."));
+    option("ack-delay", QT_TRANSLATE_NOOP("sim", "Falha: confirma com MS milissegundos de atraso."),
+           "MS");
+    option("stop-heartbeats",
+           QT_TRANSLATE_NOOP("sim",
+                             "Falha: fica conectado mas em silêncio, como um processo congelado."));
+    option("abort-after",
+           QT_TRANSLATE_NOOP(
+               "sim", "Falha: derruba todas as sessões sem aviso depois de MS milissegundos."),
            "MS");
     option("malformed-after",
-           "Falha: envia um quadro inválido a cada sessão depois de MS "
-           "milissegundos.",
+           QT_TRANSLATE_NOOP("sim", "Falha: envia um quadro inválido a cada sessão depois de MS "
+                                    "milissegundos."),
            "MS");
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
-        Fail(QStringLiteral("argumento inesperado: %1").arg(parser.positionalArguments().first()));
+        Fail(QCoreApplication::translate("sim", "argumento inesperado: %1")
+                 .arg(parser.positionalArguments().first()));
     }
 
     // The link reads its ports from these.
@@ -162,7 +193,8 @@ int main(int argc, char *argv[]) {
     options.Database2 = parser.value(QStringLiteral("database2"));
     for (const QString &field : {options.DisplayName, options.Database1, options.Database2}) {
         if (field.contains(u';')) {
-            Fail(QStringLiteral("os textos anunciados não podem conter \";\"."));
+            Fail(
+                QCoreApplication::translate("sim", "os textos anunciados não podem conter \";\"."));
         }
     }
     options.Password = PairingPassword(parser);
@@ -190,7 +222,7 @@ int main(int argc, char *argv[]) {
     QStringList qrCodes;
     if (parser.isSet(QStringLiteral("write-qr"))) {
         if (!parser.isSet(QStringLiteral("keys"))) {
-            Fail(QStringLiteral("--write-qr precisa de --keys."));
+            Fail(QCoreApplication::translate("sim", "--write-qr precisa de --keys."));
         }
         const std::optional<QList<TSimKeyEntry>> entries =
             TSimAccessKeys::ReadEntries(parser.value(QStringLiteral("keys")), error);
@@ -205,7 +237,7 @@ int main(int argc, char *argv[]) {
     bool rateOk = false;
     options.LogRate = parser.value(QStringLiteral("log-rate")).toDouble(&rateOk);
     if (!rateOk || options.LogRate < 0 || options.LogRate > 1e6) {
-        Fail(QStringLiteral("--log-rate espera um número de 0 a 1000000."));
+        Fail(QCoreApplication::translate("sim", "--log-rate espera um número de 0 a 1000000."));
     }
     options.LogLimit = IntegerOption(parser, QStringLiteral("log-limit"), 0);
     options.FlapIntervalMs = IntegerOption(parser, QStringLiteral("flap-interval"), 0);
@@ -226,7 +258,7 @@ int main(int argc, char *argv[]) {
             simulator.Stop();
             QCoreApplication::quit();
         })) {
-        Fail(QStringLiteral("Não foi possível tratar os sinais de término."));
+        Fail(QCoreApplication::translate("sim", "Não foi possível tratar os sinais de término."));
     }
     if (parser.isSet(QStringLiteral("abort-after"))) {
         QTimer::singleShot(IntegerOption(parser, QStringLiteral("abort-after"), 0), &simulator,

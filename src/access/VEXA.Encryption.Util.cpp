@@ -2,6 +2,7 @@
 
 #include "common/uErrors.h"
 
+#include <QCoreApplication>
 #include <array>
 
 namespace {
@@ -12,7 +13,8 @@ public:
         const qsizetype length = AKey.size();
         if (length == 0) {
             // Every position would be taken modulo zero; an empty key is the caller's mistake.
-            throw Exception(QStringLiteral("A chave da cifra não pode ser vazia."));
+            throw Exception(
+                QCoreApplication::translate("TVexaRC4", "A chave da cifra não pode ser vazia."));
         }
         std::array<int, 256> k{};
         for (int n = 0; n < 256; ++n) {

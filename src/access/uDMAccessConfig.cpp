@@ -4,6 +4,7 @@
 #include "common/uErrors.h"
 #include "common/uMonitorSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlError>
 #include <QThreadPool>
@@ -26,23 +27,28 @@ QString DatabaseErrorCause(const QSqlError &AError) {
     switch (AError.nativeErrorCode().toInt() & 0xFF) {
     case 3: // SQLITE_PERM
     case 8: // SQLITE_READONLY
-        return QStringLiteral("o arquivo ou a pasta não permite gravação");
+        return QCoreApplication::translate("TDMAccessConfig",
+                                           "o arquivo ou a pasta não permite gravação");
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
-        return QStringLiteral("o banco está em uso por outro programa");
+        return QCoreApplication::translate("TDMAccessConfig",
+                                           "o banco está em uso por outro programa");
     case 10: // SQLITE_IOERR
-        return QStringLiteral("erro de leitura ou gravação no disco");
+        return QCoreApplication::translate("TDMAccessConfig",
+                                           "erro de leitura ou gravação no disco");
     case 11: // SQLITE_CORRUPT
     case 26: // SQLITE_NOTADB
-        return QStringLiteral("o arquivo está danificado ou não é um banco de dados");
+        return QCoreApplication::translate("TDMAccessConfig",
+                                           "o arquivo está danificado ou não é um banco de dados");
     case 13: // SQLITE_FULL
-        return QStringLiteral("o disco está cheio");
+        return QCoreApplication::translate("TDMAccessConfig", "o disco está cheio");
     case 14: // SQLITE_CANTOPEN
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "TDMAccessConfig",
             "o arquivo não pôde ser aberto nem criado; verifique se a pasta existe e permite "
             "gravação");
     default:
-        return QStringLiteral("erro do banco de dados");
+        return QCoreApplication::translate("TDMAccessConfig", "erro do banco de dados");
     }
 }
 
@@ -91,7 +97,7 @@ void TDMAccessConfig::DataModuleCreate() {
     connectionMonitor = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnectionName);
     connectionMonitor.setDatabaseName(DatabaseFileName());
     if (!connectionMonitor.open()) {
-        RaiseDatabaseError(QStringLiteral("abrir o"), connectionMonitor.lastError());
+        RaiseDatabaseError(tr("abrir o"), connectionMonitor.lastError());
     }
     connectionMonitorAfterConnect();
     qryMONITOR_ACCESS_CONFIG = QSqlQuery(connectionMonitor);
@@ -103,7 +109,7 @@ void TDMAccessConfig::connectionMonitorAfterConnect() {
             QStringLiteral("CREATE TABLE IF NOT EXISTS MONITOR_ACCESS_CONFIG (access_key TEXT)"))) {
         const QSqlError error = create.lastError();
         connectionMonitor.close();
-        RaiseDatabaseError(QStringLiteral("abrir o"), error);
+        RaiseDatabaseError(tr("abrir o"), error);
     }
 }
 
@@ -117,19 +123,18 @@ void TDMAccessConfig::DataModuleDestroy() {
 }
 
 void TDMAccessConfig::RaiseDatabaseError(const QString &AAction, const QSqlError &AError) const {
-    throw EDatabaseError(
-        QStringLiteral("Não foi possível %1 banco de configuração \"%2\": %3. (%4)")
-            .arg(AAction, QDir::toNativeSeparators(DatabaseFileName()), DatabaseErrorCause(AError),
-                 AError.text().trimmed()));
+    throw EDatabaseError(tr("Não foi possível %1 banco de configuração \"%2\": %3. (%4)")
+                             .arg(AAction, QDir::toNativeSeparators(DatabaseFileName()),
+                                  DatabaseErrorCause(AError), AError.text().trimmed()));
 }
 
 void TDMAccessConfig::SaveMONITOR_ACCESS_CONFIG(const QString &AAccessKey) {
     if (!FitsCipher(AAccessKey)) {
         // Above U+00FF the cipher writes more than two digits per character and the key would
         // not come back as typed: refuse it rather than store something unreadable.
-        throw Exception(QStringLiteral(
-            "A chave de acesso contém caracteres não suportados. Use apenas letras, números e "
-            "símbolos do alfabeto latino."));
+        throw Exception(
+            tr("A chave de acesso contém caracteres não suportados. Use apenas letras, números e "
+               "símbolos do alfabeto latino."));
     }
     const QString value =
         AAccessKey.isEmpty()
@@ -138,7 +143,7 @@ void TDMAccessConfig::SaveMONITOR_ACCESS_CONFIG(const QString &AAccessKey) {
 
     QSqlQuery &query = qryMONITOR_ACCESS_CONFIG;
     if (!query.exec(SelectStatement)) {
-        RaiseDatabaseError(QStringLiteral("ler o"), query.lastError());
+        RaiseDatabaseError(tr("ler o"), query.lastError());
     }
     const bool hasRow = query.next();
     const QVariant rowId = hasRow ? query.value(0) : QVariant();
@@ -155,7 +160,7 @@ void TDMAccessConfig::SaveMONITOR_ACCESS_CONFIG(const QString &AAccessKey) {
         write.addBindValue(value.isNull() ? QStringLiteral("") : value);
     }
     if (!write.exec()) {
-        RaiseDatabaseError(QStringLiteral("gravar a chave de acesso no"), write.lastError());
+        RaiseDatabaseError(tr("gravar a chave de acesso no"), write.lastError());
     }
 }
 
@@ -166,7 +171,7 @@ QString TDMAccessConfig::ReadStoredAccessKey() {
     QSqlQuery &query = qryMONITOR_ACCESS_CONFIG;
     query.finish();
     if (!query.exec(SelectStatement)) {
-        RaiseDatabaseError(QStringLiteral("ler o"), query.lastError());
+        RaiseDatabaseError(tr("ler o"), query.lastError());
     }
     const QString stored = query.next() ? query.value(1).toString() : QString();
     query.finish();

@@ -2,6 +2,7 @@
 #include "app/uApplication.h"
 #include "auth/uAuthentication.h"
 #include "common/uErrors.h"
+#include "common/uLanguage.h"
 #include "dialogs/uDialogServices.h"
 #include "monitor/uMonitorCatraca.h"
 #include "resources/uResources.h"
@@ -28,7 +29,8 @@ QStringList KnownArguments(QCommandLineParser &AParser, const QStringList &AArgu
             name.remove(0, 1);
         }
         if (options && argument.startsWith(QLatin1Char('-')) && unknown.contains(name)) {
-            errors << QStringLiteral("Opção desconhecida ignorada: %1\n").arg(argument);
+            errors << QCoreApplication::translate("main", "Opção desconhecida ignorada: %1\n")
+                          .arg(argument);
         } else {
             known << argument;
         }
@@ -53,8 +55,11 @@ int main(int argc, char *argv[]) {
 #endif
 
     TMonitorApplication application(argc, argv);
+    // Before the first text: --help is already in the operator's language.
+    InstallTranslations(ConfiguredInterfaceLanguage());
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "main",
         "Monitor de catracas: acompanha os logs e gerencia as catracas de um gerente Zelvora."));
     parser.addHelpOption();
     parser.addVersionOption();

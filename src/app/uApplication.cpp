@@ -37,7 +37,7 @@ bool TMonitorApplication::notify(QObject *AReceiver, QEvent *AEvent) {
     } catch (const std::exception &error) {
         HandleException(error);
     } catch (...) {
-        HandleException(Exception(QStringLiteral("Erro desconhecido.")));
+        HandleException(Exception(tr("Erro desconhecido.")));
     }
     return false;
 }

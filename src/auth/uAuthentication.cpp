@@ -118,9 +118,11 @@ bool JpegIsComplete(const QByteArray &AData) {
 // The picture in AFileName, scaled down when it is very large. Throws the unreadable-image error
 // when the file cannot be read as a whole picture.
 QImage LoadScanImage(const QString &AFileName) {
-    const Exception unreadable(QStringLiteral("Não foi possível abrir a imagem \"%1\". Escolha um "
-                                              "arquivo bitmap (.bmp) ou JPEG (.jpg, .jpeg) válido.")
-                                   .arg(QDir::toNativeSeparators(AFileName)));
+    const Exception unreadable(
+        QCoreApplication::translate("TfrmAuthentication",
+                                    "Não foi possível abrir a imagem \"%1\". Escolha um "
+                                    "arquivo bitmap (.bmp) ou JPEG (.jpg, .jpeg) válido.")
+            .arg(QDir::toNativeSeparators(AFileName)));
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly)) {
         throw unreadable;
@@ -182,8 +184,7 @@ void TfrmAuthentication::FormCreate() {
     ui->LockImage->move(8, imageTop);
     ui->ClearImage->move(ui->AccessKeyEdit->width() - 8 - ui->ClearImage->width(), imageTop);
 
-    OpenDialogQRCode.Filter =
-        QStringLiteral("Bitmap (*.bmp)|*.bmp|JPEG (*.jpeg; *.jpg)|*.jpeg;*.jpg");
+    OpenDialogQRCode.Filter = tr("Bitmap (*.bmp)|*.bmp|JPEG (*.jpeg; *.jpg)|*.jpeg;*.jpg");
     OpenDialogQRCode.FilterIndex = 1;
 
     ui->TabControlAuthentication->SetActiveTab(ui->TabMain);
@@ -393,8 +394,8 @@ void TfrmAuthentication::ScanDone(int AScan, bool ADecoded, const std::optional<
     FScanBitmap = QImage();
     if (!ADecoded || !AText.has_value()) {
         // A decoder failure is the same to the operator as no code.
-        TDialogService::MessageDialog(QStringLiteral("Nenhum código encontrado na imagem"),
-                                      mtWarning, {mbOK}, mbOK, 0);
+        TDialogService::MessageDialog(tr("Nenhum código encontrado na imagem"), mtWarning, {mbOK},
+                                      mbOK, 0);
         return;
     }
     ApplyScanResult(AText);

@@ -31,3 +31,7 @@ QString TMonitorSettings::MonitorPairingPassword() {
     return Text("link/monitorPairingPassword", "MONITOR_PAIRING_PASSWORD",
                 QStringLiteral("{5C1E6F02-7D94-4B3A-9E61-0F2D8C4A7B19}"));
 }
+
+QString TMonitorSettings::InterfaceLanguage() {
+    return Text("interface/language", "MONITOR_LANGUAGE", QString());
+}

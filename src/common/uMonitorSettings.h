@@ -12,6 +12,8 @@ public:
     static QString ManagerPairingPassword();
     // The monitor's own link password (asked of anyone pairing with the monitor).
     static QString MonitorPairingPassword();
+    // The interface language asked for ("pt_BR" or "en"); empty leaves it to the system's locale.
+    static QString InterfaceLanguage();
 
     // Generic lookup: the environment variable when set and not empty, else the settings key,
     // else ADefault.

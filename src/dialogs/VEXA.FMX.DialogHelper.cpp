@@ -25,8 +25,10 @@ const char *const ButtonNames[] = {"mbYes",     "mbNo",       "mbOK",     "mbCan
                                    "mbAbort",   "mbRetry",    "mbIgnore", "mbAll",
                                    "mbNoToAll", "mbYesToAll", "mbHelp",   "mbClose"};
 
+// A text of VEXA.FMX.Dialogs.Consts in the interface's language.
 QString Text(const char16_t *AText) {
-    return QString::fromUtf16(AText);
+    return QCoreApplication::translate("TDialogForm",
+                                       QString::fromUtf16(AText).toUtf8().constData());
 }
 
 // Rounds to the nearest integer, halves to the even neighbour.

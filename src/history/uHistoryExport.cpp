@@ -188,11 +188,10 @@ void THistoryExport::Write(const THistoryQuery &AQuery, const QString &AFileName
         AMessage = AText;
     };
     const auto writeFailed = [&] {
-        fail(QStringLiteral("Não foi possível gravar \"%1\": %2")
-                 .arg(shownName, file.errorString()));
+        fail(tr("Não foi possível gravar \"%1\": %2").arg(shownName, file.errorString()));
     };
     const auto readFailed = [&](const QSqlError &AError) {
-        fail(QStringLiteral("Não foi possível ler o histórico de logs: %1. (%2)")
+        fail(tr("Não foi possível ler o histórico de logs: %1. (%2)")
                  .arg(DatabaseErrorCause(AError), AError.text().trimmed()));
     };
     if (!file.open(QIODevice::WriteOnly)) {
@@ -221,7 +220,7 @@ void THistoryExport::Write(const THistoryQuery &AQuery, const QString &AFileName
     int percent = -1;
     for (bool more = readable; more;) {
         if (FCancel) {
-            fail(QStringLiteral("Exportação cancelada."));
+            fail(tr("Exportação cancelada."));
             return;
         }
         QList<THistoryRow> page;
@@ -255,7 +254,7 @@ void THistoryExport::Write(const THistoryQuery &AQuery, const QString &AFileName
         }
     }
     if (FCancel) {
-        fail(QStringLiteral("Exportação cancelada."));
+        fail(tr("Exportação cancelada."));
         return;
     }
     if (!file.commit()) {
@@ -263,6 +262,5 @@ void THistoryExport::Write(const THistoryQuery &AQuery, const QString &AFileName
         return;
     }
     ASucceeded = true;
-    AMessage =
-        QStringLiteral("Exportação concluída: %1 linhas em \"%2\".").arg(rows).arg(shownName);
+    AMessage = tr("Exportação concluída: %1 linhas em \"%2\".").arg(rows).arg(shownName);
 }

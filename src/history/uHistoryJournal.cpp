@@ -5,6 +5,7 @@
 #include "history/uHistoryDatabase.h"
 #include "protocol/uManagerProtocol.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -284,8 +285,10 @@ bool TJournalWriter::Write(const TBatch &ABatch) {
         FRetryAtMs = 0;
         return true;
     }
-    Report(QStringLiteral("Não foi possível gravar o histórico de logs \"%1\": %2. O monitoramento "
-                          "continua; a gravação será tentada de novo. (%3)")
+    Report(QCoreApplication::translate(
+               "THistoryJournal",
+               "Não foi possível gravar o histórico de logs \"%1\": %2. O monitoramento "
+               "continua; a gravação será tentada de novo. (%3)")
                .arg(QDir::toNativeSeparators(FConnection.FileName()),
                     DatabaseErrorCause(FLastError), FLastError.text().trimmed()));
     return false;
@@ -493,8 +496,10 @@ bool TJournalWriter::SetAside() {
         }
     }
     // Told once per damaged file, whatever follows.
-    Tell(QStringLiteral("O histórico de logs estava danificado e foi guardado como \"%1\"; um "
-                        "novo histórico foi iniciado.")
+    Tell(QCoreApplication::translate(
+             "THistoryJournal",
+             "O histórico de logs estava danificado e foi guardado como \"%1\"; um "
+             "novo histórico foi iniciado.")
              .arg(QDir::toNativeSeparators(aside)));
     return EnsureOpen();
 }

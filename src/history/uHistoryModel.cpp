@@ -6,11 +6,13 @@
 #include "history/uHistorySearch.h"
 #include "protocol/uStringUtils.h"
 
+#include <QCoreApplication>
 #include <limits>
 
 namespace {
 QString ReadError(const QSqlError &AError) {
-    return QStringLiteral("Não foi possível pesquisar o histórico de logs: %1. (%2)")
+    return QCoreApplication::translate("THistoryModel",
+                                       "Não foi possível pesquisar o histórico de logs: %1. (%2)")
         .arg(DatabaseErrorCause(AError), AError.text().trimmed());
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "history/uHistoryDatabase.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QVariant>
 #include <limits>
@@ -64,10 +65,15 @@ QString THistorySearch::MatchExpression(const QString &AText) {
 
 QStringList THistorySearch::Columns(THistoryKind AKind) {
     if (AKind == THistoryKind::hkActions) {
-        return {QStringLiteral("Gerente"), QStringLiteral("Equipamento"), QStringLiteral("Comando"),
-                QStringLiteral("Conteúdo"), QStringLiteral("Resultado")};
+        return {QCoreApplication::translate("THistorySearch", "Gerente"),
+                QCoreApplication::translate("THistorySearch", "Equipamento"),
+                QCoreApplication::translate("THistorySearch", "Comando"),
+                QCoreApplication::translate("THistorySearch", "Conteúdo"),
+                QCoreApplication::translate("THistorySearch", "Resultado")};
     }
-    return {QStringLiteral("Gerente"), QStringLiteral("Equipamento"), QStringLiteral("Texto")};
+    return {QCoreApplication::translate("THistorySearch", "Gerente"),
+            QCoreApplication::translate("THistorySearch", "Equipamento"),
+            QCoreApplication::translate("THistorySearch", "Texto")};
 }
 
 bool THistorySearch::Bounds(THistoryConnection &AConnection, const THistoryQuery &AQuery,

@@ -3,6 +3,7 @@
 #include "common/uThreading.h"
 #include "link/uLinkMessages.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <exception>
 
@@ -272,7 +273,8 @@ void TLinkEngine::HandleConnect(TLinkSession *ASession, TSessionState &AState,
     const TProfile local = FProfiles.value(frame->To);
     if (!local.Enabled || local.Group != remote.ProfileGroup) {
         SendAck(ASession, frame->Sequence,
-                TLinkOutcome::Refusal(QStringLiteral("perfil inexistente ou de outro grupo")));
+                TLinkOutcome::Refusal(QCoreApplication::translate(
+                    "TLinkEngine", "perfil inexistente ou de outro grupo")));
         return;
     }
     if (FindLink(ASession, local.Identifier, remote.ProfileIdentifier) == nullptr) {
@@ -315,7 +317,8 @@ void TLinkEngine::HandleSend(TLinkSession *ASession, TSessionState &AState,
     const TLink *link = FindLink(ASession, frame->To, frame->From);
     if (link == nullptr || !FProfiles.value(frame->To).Enabled) {
         Acknowledge(AState.Id, frame->Sequence,
-                    TLinkOutcome::Refusal(QStringLiteral("perfil não conectado")));
+                    TLinkOutcome::Refusal(
+                        QCoreApplication::translate("TLinkEngine", "perfil não conectado")));
         return;
     }
     TRemoteResource resource;
@@ -440,7 +443,8 @@ void TLinkEngine::Connect(quint64 ATicket, const TProfile &ALocal,
     TLinkSession *session = ARemote.SessionId != 0 ? SessionById(ARemote.SessionId)
                                                    : SessionFor(ARemote.ManagerIdentifier);
     if (session == nullptr || !FSessions[session].Profiles.contains(ARemote.ProfileIdentifier)) {
-        Finish(ATicket, TLinkOutcome::Failure(QStringLiteral("gerente não pareado")));
+        Finish(ATicket, TLinkOutcome::Failure(
+                            QCoreApplication::translate("TLinkEngine", "gerente não pareado")));
         return;
     }
     TSessionState &state = FSessions[session];
@@ -469,7 +473,8 @@ void TLinkEngine::Send(quint64 ATicket, const QString &ALocal, const TTetheringP
                        int ATimeoutMs) {
     const TLink *link = RouteTo(ALocal, ARemote);
     if (link == nullptr) {
-        Finish(ATicket, TLinkOutcome::Failure(QStringLiteral("sem sessão com o perfil")));
+        Finish(ATicket, TLinkOutcome::Failure(
+                            QCoreApplication::translate("TLinkEngine", "sem sessão com o perfil")));
         return;
     }
     TLinkSession *session = link->Session;
@@ -484,7 +489,8 @@ void TLinkEngine::Send(quint64 ATicket, const QString &ALocal, const TTetheringP
         auto pending = FSessions[session].Pending.find(sequence);
         if (pending != FSessions[session].Pending.end() && !pending->Expired) {
             pending->Expired = true;
-            Finish(pending->Ticket, TLinkOutcome::Failure(QStringLiteral("tempo esgotado")));
+            Finish(pending->Ticket, TLinkOutcome::Failure(QCoreApplication::translate(
+                                        "TLinkEngine", "tempo esgotado")));
         }
     });
     session->Send(
@@ -522,7 +528,8 @@ void TLinkEngine::SessionClosed(TLinkSession *ASession, TLinkSession::TCloseReas
     const TSessionState state = FSessions.take(ASession);
     for (const TPending &pending : state.Pending) {
         if (!pending.Expired) {
-            Finish(pending.Ticket, TLinkOutcome::Failure(QStringLiteral("sessão encerrada")));
+            Finish(pending.Ticket, TLinkOutcome::Failure(QCoreApplication::translate(
+                                       "TLinkEngine", "sessão encerrada")));
         }
     }
     for (qsizetype index = FLinks.size() - 1; index >= 0; --index) {

@@ -108,7 +108,7 @@ void TTetheringManager::SetEnabled(bool AEnabled) {
     }
     if (!AllowedAdapters.split(QLatin1Char(','), Qt::SkipEmptyParts)
              .contains(QStringLiteral("Network"), Qt::CaseInsensitive)) {
-        Q_EMIT ErrorOccurred(QStringLiteral("Nenhum adaptador de rede permitido para o link."));
+        Q_EMIT ErrorOccurred(tr("Nenhum adaptador de rede permitido para o link."));
         return;
     }
     TLinkNetworkAdapter::TLocal local{FIdentifier, Text, ManagerText, Password};
@@ -158,7 +158,7 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo &AManager) {
         return;
     }
     if (!FEnabled) {
-        Q_EMIT ErrorOccurred(QStringLiteral("O link está desativado; não é possível parear."));
+        Q_EMIT ErrorOccurred(tr("O link está desativado; não é possível parear."));
         return;
     }
     QString password;
@@ -292,7 +292,7 @@ void TTetheringManager::EngineRemoteConnected(const QString &ALocalProfile,
 
 void TTetheringManager::EngineReceived(const QString &ALocalProfile,
                                        const TRemoteResource &AResource, quint64 ASequence) {
-    TLinkOutcome outcome = TLinkOutcome::Refusal(QStringLiteral("perfil não conectado"));
+    TLinkOutcome outcome = TLinkOutcome::Refusal(tr("perfil não conectado"));
     TTetheringAppProfile *profile = FindProfile(ALocalProfile);
     if (!FLiveSessions.contains(AResource.Sender.SessionId)) {
         ++FDroppedValues;
@@ -409,7 +409,7 @@ void TTetheringAppProfile::Send(const TTetheringProfileInfo &AProfile, const QSt
         if (ADone) {
             // Still after the call returns, as every other outcome.
             QMetaObject::invokeMethod(
-                this, [ADone] { ADone(TLinkOutcome::Failure(QStringLiteral("link desativado"))); },
+                this, [ADone] { ADone(TLinkOutcome::Failure(tr("link desativado"))); },
                 Qt::QueuedConnection);
         }
         return;
@@ -446,7 +446,7 @@ void TTetheringAppProfile::Publish(const TLocalResource *AResource) {
 
 TLinkOutcome TTetheringAppProfile::Receive(const TRemoteResource &AResource) {
     if (!FEnabled) {
-        return TLinkOutcome::Refusal(QStringLiteral("perfil desativado"));
+        return TLinkOutcome::Refusal(tr("perfil desativado"));
     }
     TLinkOutcome outcome = TLinkOutcome::Done();
     if (OnRequestReceived) {

@@ -22,7 +22,7 @@ THistoryPage::THistoryPage(const QString &AHistoryFileName, QWidget *AParent)
     ui->lstResultados->setModel(&FModel);
     ui->lstResultados->header()->setStretchLastSection(true);
     ui->lstResultados->header()->setDefaultSectionSize(150);
-    ui->cbxEquipamento->addItem(QStringLiteral("Todos os equipamentos"), qint64(0));
+    ui->cbxEquipamento->addItem(tr("Todos os equipamentos"), qint64(0));
     const QDateTime now = QDateTime::currentDateTime();
     ui->dteDe->setDateTime(QDateTime(now.date(), QTime(0, 0)));
     ui->dteAte->setDateTime(QDateTime(now.date(), QTime(23, 59)));
@@ -79,7 +79,7 @@ void THistoryPage::Search() {
     default:
         break;
     }
-    ui->lblResultados->setText(QStringLiteral("Pesquisando..."));
+    ui->lblResultados->setText(tr("Pesquisando..."));
     FModel.SetQuery(query);
 }
 
@@ -94,7 +94,7 @@ void THistoryPage::EquipmentReady(const QList<THistoryEquipment> &AEquipment) {
     const qint64 chosen = ui->cbxEquipamento->currentData().toLongLong();
     const QSignalBlocker quiet(ui->cbxEquipamento);
     ui->cbxEquipamento->clear();
-    ui->cbxEquipamento->addItem(QStringLiteral("Todos os equipamentos"), qint64(0));
+    ui->cbxEquipamento->addItem(tr("Todos os equipamentos"), qint64(0));
     for (qsizetype n = 0; n < AEquipment.size(); ++n) {
         const THistoryEquipment &equipment = AEquipment.at(n);
         // A name that more than one manager uses says whose it is.
@@ -119,13 +119,12 @@ void THistoryPage::ShowCount() {
         return;
     }
     if (rows == 0) {
-        ui->lblResultados->setText(QStringLiteral("Nenhum resultado"));
+        ui->lblResultados->setText(tr("Nenhum resultado"));
     } else if (FModel.canFetchMore({})) {
         ui->lblResultados->setText(
-            QStringLiteral("%1 resultados mais recentes (role para ver mais)").arg(rows));
+            tr("%1 resultados mais recentes (role para ver mais)").arg(rows));
     } else {
-        ui->lblResultados->setText(rows == 1 ? QStringLiteral("1 resultado")
-                                             : QStringLiteral("%1 resultados").arg(rows));
+        ui->lblResultados->setText(rows == 1 ? tr("1 resultado") : tr("%1 resultados").arg(rows));
     }
 }
 
@@ -133,7 +132,7 @@ void THistoryPage::SetTitleVisible(bool AVisible) {
     ui->lblTituloHistorico->setVisible(AVisible);
 }
 
-QString THistoryPage::AskCsvFileName(const QString &ATitle, const QString &APrefix) {
+QString THistoryPage::AskCsvFileName(const QString &ATitle, const QString &AProposed) {
     const auto service = TPlatformServices::Current().GetPlatformService<IFMXDialogService>();
     if (!service) {
         return {};
@@ -142,8 +141,7 @@ QString THistoryPage::AskCsvFileName(const QString &ATitle, const QString &APref
     dialog.Title = ATitle;
     dialog.Filter = tr("Planilha CSV (*.csv)|*.csv");
     dialog.FileName =
-        QStringLiteral("%1-%2.csv")
-            .arg(APrefix, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        AProposed.arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     if (!service->ExecuteSaveDialog(dialog) || dialog.FileName.isEmpty()) {
         return {};
     }
@@ -159,7 +157,7 @@ void THistoryPage::btnExportarClick() {
         return;
     }
     const QString fileName =
-        AskCsvFileName(QStringLiteral("Exportar histórico"), QStringLiteral("historico"));
+        AskCsvFileName(tr("Exportar histórico"), tr("historico-%1.csv"));
     if (fileName.isEmpty() || !FExport.Start(FModel.Query(), fileName)) {
         return;
     }

@@ -28,8 +28,8 @@ public:
     void SetTitleVisible(bool AVisible);
 
     // Asks, through the dialog service's save dialog titled ATitle, where to write a CSV file
-    // (proposed as APrefix-<date and time>.csv); empty when the operator cancels.
-    static QString AskCsvFileName(const QString &ATitle, const QString &APrefix);
+    // (proposed as AProposed with the date and time for its %1); empty when the operator cancels.
+    static QString AskCsvFileName(const QString &ATitle, const QString &AProposed);
 
 Q_SIGNALS:
     // For the window's banners, in Portuguese.

@@ -198,9 +198,9 @@ TLogMemo::TLogMemo(QWidget *AParent, int ACapacity)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *copy = new QAction(QStringLiteral("Copiar"), this);
+    auto *copy = new QAction(tr("Copiar"), this);
     connect(copy, &QAction::triggered, this, &TLogMemo::CopySelection);
-    auto *selectAll = new QAction(QStringLiteral("Selecionar tudo"), this);
+    auto *selectAll = new QAction(tr("Selecionar tudo"), this);
     connect(selectAll, &QAction::triggered, this, &QListView::selectAll);
     addActions({copy, selectAll});
 
@@ -220,7 +220,7 @@ TLogMemo::TLogMemo(QWidget *AParent, int ACapacity)
     FNewLinesLabel = new QLabel(FPauseBar);
     FNewLinesLabel->setObjectName(QStringLiteral("lblNovasLinhas"));
     FNewLinesLabel->setTextFormat(Qt::PlainText);
-    FResumeButton = new QPushButton(QStringLiteral("Retomar"), FPauseBar);
+    FResumeButton = new QPushButton(tr("Retomar"), FPauseBar);
     FResumeButton->setObjectName(QStringLiteral("btnRetomar"));
     FResumeButton->setCursor(Qt::PointingHandCursor);
     connect(FResumeButton, &QPushButton::clicked, this, &TLogMemo::Resume);
@@ -349,9 +349,9 @@ void TLogMemo::UpdatePauseBar() {
     if (!FPaused) {
         return;
     }
-    FNewLinesLabel->setText(FNewLines == 0   ? QStringLiteral("Pausado")
-                            : FNewLines == 1 ? QStringLiteral("1 nova linha")
-                                             : QStringLiteral("%1 novas linhas").arg(FNewLines));
+    FNewLinesLabel->setText(FNewLines == 0   ? tr("Pausado")
+                            : FNewLines == 1 ? tr("1 nova linha")
+                                             : tr("%1 novas linhas").arg(FNewLines));
     FPauseBar->adjustSize();
     FPauseBar->move(viewport()->width() - FPauseBar->width() - 8,
                     viewport()->height() - FPauseBar->height() - 8);

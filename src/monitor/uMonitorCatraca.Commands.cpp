@@ -40,21 +40,20 @@ void TfrmMonitorCatraca::SendCommand(const TManagerRequest &ARequest, const QStr
 void TfrmMonitorCatraca::rectAtualizarEquipamentosClick() {
     if (CheckConnected()) {
         SendCommand(TManagerRequest::UpdateEquipments(),
-                    QStringLiteral("Atualização de equipamentos requisitado"));
+                    tr("Atualização de equipamentos requisitado"));
     }
 }
 
 void TfrmMonitorCatraca::rectAtualizarBiometriasClick() {
     if (CheckManagedEquipment()) {
         SendCommand(TManagerRequest::UpdateBiometrics(),
-                    QStringLiteral("Atualização de biometrias requisitado"));
+                    tr("Atualização de biometrias requisitado"));
     }
 }
 
 void TfrmMonitorCatraca::rectLimparBiometriasClick() {
     if (CheckManagedEquipment()) {
-        SendCommand(TManagerRequest::ClearBiometrics(),
-                    QStringLiteral("Limpeza de biometrias requisitado"));
+        SendCommand(TManagerRequest::ClearBiometrics(), tr("Limpeza de biometrias requisitado"));
     }
 }
 
@@ -102,7 +101,7 @@ void TfrmMonitorCatraca::SendEquipmentCommand(const TListViewItem &AItem, bool A
     // beep.
     const bool refused = row == nullptr || (AOnlineOnly ? !row->Online() : row->Offline());
     if (refused) {
-        ShowWarning(QStringLiteral("Equipamento não está conectado"));
+        ShowWarning(tr("Equipamento não está conectado"));
     } else {
         // The all-equipment row addresses the manager as a whole.
         SendCommand(ARequest(row->Equipment.HardwareId), ASuccess,
@@ -113,20 +112,20 @@ void TfrmMonitorCatraca::SendEquipmentCommand(const TListViewItem &AItem, bool A
 
 void TfrmMonitorCatraca::UpdateVisitorCardsOnEquipment(QObject *, const TListViewItem &AItem) {
     SendEquipmentCommand(AItem, false, &TManagerRequest::UpdateVisitorCards,
-                         QStringLiteral("Atualização de crachás de visitantes requisitado"));
+                         tr("Atualização de crachás de visitantes requisitado"));
 }
 
 void TfrmMonitorCatraca::ClearVisitorCardsOnEquipment(QObject *, const TListViewItem &AItem) {
     SendEquipmentCommand(AItem, false, &TManagerRequest::ClearVisitorCards,
-                         QStringLiteral("Limpeza de crachás de visitantes requisitado"));
+                         tr("Limpeza de crachás de visitantes requisitado"));
 }
 
 void TfrmMonitorCatraca::SendBeepAccessGrantedToEquipment(QObject *, const TListViewItem &AItem) {
     SendEquipmentCommand(AItem, true, &TManagerRequest::SendBeepAccessGranted,
-                         QStringLiteral("Beep de acesso liberado requisitado"));
+                         tr("Beep de acesso liberado requisitado"));
 }
 
 void TfrmMonitorCatraca::SendBeepAccessDeniedToEquipment(QObject *, const TListViewItem &AItem) {
     SendEquipmentCommand(AItem, true, &TManagerRequest::SendBeepAccessDenied,
-                         QStringLiteral("Beep de acesso negado requisitado"));
+                         tr("Beep de acesso negado requisitado"));
 }

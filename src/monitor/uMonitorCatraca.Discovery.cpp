@@ -19,13 +19,13 @@ const QString NoManagersText = QStringLiteral("NONE");
 QString PairingFailureText(TPairingFailure AFailure) {
     switch (AFailure) {
     case TPairingFailure::pfWrongPassword:
-        return QStringLiteral("senha incorreta");
+        return QCoreApplication::translate("TfrmMonitorCatraca", "senha incorreta");
     case TPairingFailure::pfRefused:
-        return QStringLiteral("o gerente recusou");
+        return QCoreApplication::translate("TfrmMonitorCatraca", "o gerente recusou");
     case TPairingFailure::pfTimedOut:
-        return QStringLiteral("tempo esgotado");
+        return QCoreApplication::translate("TfrmMonitorCatraca", "tempo esgotado");
     case TPairingFailure::pfNotAManager:
-        return QStringLiteral("não é um gerente Zelvora");
+        return QCoreApplication::translate("TfrmMonitorCatraca", "não é um gerente Zelvora");
     }
     return {};
 }
@@ -66,9 +66,8 @@ void TfrmMonitorCatraca::layoutGerenteStatusClick() {
 void TfrmMonitorCatraca::ShowManagerStatus() {
     const bool online = FState->ManagerOnline();
     ui->GlyphGerenteStatus->SetImageIndex(online ? giSignalOnlineWhite : giSignalOfflineWhite);
-    ui->layoutGerenteStatus->setToolTip(
-        online ? QStringLiteral("Gerente online")
-               : QStringLiteral("Gerente offline, clique para reconectar..."));
+    ui->layoutGerenteStatus->setToolTip(online ? tr("Gerente online")
+                                               : tr("Gerente offline, clique para reconectar..."));
 }
 
 void TfrmMonitorCatraca::DisconnectFromManager() {
@@ -121,16 +120,14 @@ void TfrmMonitorCatraca::monitorManagerEndManagersDiscovery(
         }
         const TManagerAdvertisement advertised = TManagerAdvertisement::Parse(manager.ManagerText);
         // Joined with quoting, so a "^" or ";" in a manager's own texts cannot shift the fields.
-        entries << ListJoin(
-            u'^',
-            {manager.ManagerIdentifier, advertised.DisplayName,
-             TManagerAdvertisement::ConnectionDisplay(manager.ConnectionString),
-             QStringLiteral("Gerenciando %1 equipamento(s)").arg(advertised.EquipmentCount),
-             QStringLiteral("Banco %1 - %2").arg(advertised.Database1, advertised.Database2)});
+        entries << ListJoin(u'^',
+                            {manager.ManagerIdentifier, advertised.DisplayName,
+                             TManagerAdvertisement::ConnectionDisplay(manager.ConnectionString),
+                             tr("Gerenciando %1 equipamento(s)").arg(advertised.EquipmentCount),
+                             tr("Banco %1 - %2").arg(advertised.Database1, advertised.Database2)});
     }
-    OpenManagerPicker([this](QObject *AList, const TListViewItem &AItem) {
-        PairSelectedManager(AList, AItem);
-    });
+    OpenManagerPicker(
+        [this](QObject *AList, const TListViewItem &AItem) { PairSelectedManager(AList, AItem); });
     FillManagerList(entries.isEmpty() ? NoManagersText : ListJoin(u';', entries));
 }
 
@@ -166,7 +163,7 @@ void TfrmMonitorCatraca::AddManagerItem(const QString &AEntry) {
 }
 
 void TfrmMonitorCatraca::WarnNoManagersFound() {
-    ShowWarning(QStringLiteral("Não foram encontrados gerentes de catracas online"));
+    ShowWarning(tr("Não foram encontrados gerentes de catracas online"));
     ShowMainPage(TTabTransition::None);
 }
 
@@ -204,7 +201,7 @@ void TfrmMonitorCatraca::monitorManagerEndProfilesDiscovery(
     if (Reconnecting() && FRemoteManagerIdentifier == FReconnectTarget) {
         NoteReturn();
     } else {
-        ShowSuccess(QStringLiteral("Gerente de catracas pareado com sucesso"));
+        ShowSuccess(tr("Gerente de catracas pareado com sucesso"));
     }
     TManagerMemory::Remember(FAccessKey, FRemoteManagerIdentifier);
     FState->SetManagerOnline(true);
@@ -245,9 +242,9 @@ void TfrmMonitorCatraca::SendRequest(const TManagerRequest &ARequest, TRequestDo
         }
         if (AOutcome.Kind == TLinkOutcome::okRefused) {
             self->ShowWarning(
-                QStringLiteral("O gerente recusou o pedido: %1").arg(DisplayLine(AOutcome.Reason)));
+                tr("O gerente recusou o pedido: %1").arg(DisplayLine(AOutcome.Reason)));
         } else if (AOutcome.Kind == TLinkOutcome::okFailed) {
-            self->ShowError(QStringLiteral("Falha de comunicação"));
+            self->ShowError(tr("Falha de comunicação"));
         }
         if (ADone) {
             ADone(AOutcome);
@@ -255,9 +252,8 @@ void TfrmMonitorCatraca::SendRequest(const TManagerRequest &ARequest, TRequestDo
     };
     if (connected.isEmpty()) {
         // Told as every other outcome: after the caller is done.
-        QTimer::singleShot(0, this, [finish] {
-            finish(TLinkOutcome::Failure(QStringLiteral("sem perfil conectado")));
-        });
+        QTimer::singleShot(0, this,
+                           [finish] { finish(TLinkOutcome::Failure(tr("sem perfil conectado"))); });
         return;
     }
     FMonitorCommand->SendStream(connected.first(), ARequest.Command, ARequest.Stream(), finish);
@@ -267,7 +263,7 @@ bool TfrmMonitorCatraca::CheckConnected() {
     if (!FMonitorCommand->ConnectedProfiles().isEmpty()) {
         return true;
     }
-    ShowError(QStringLiteral("Não conectado ao servidor"));
+    ShowError(tr("Não conectado ao servidor"));
     return false;
 }
 
@@ -285,8 +281,7 @@ void TfrmMonitorCatraca::monitorManagerPairingFailed(QObject *, const QString &A
         return;
     }
     HideConnectingIndicator();
-    ShowWarning(QStringLiteral("Não foi possível parear com o gerente: %1")
-                    .arg(PairingFailureText(AFailure)));
+    ShowWarning(tr("Não foi possível parear com o gerente: %1").arg(PairingFailureText(AFailure)));
 }
 
 bool TfrmMonitorCatraca::FromChosenManager(const TRemoteResource &AResource) {
@@ -304,7 +299,7 @@ void TfrmMonitorCatraca::monitorManagerRemoteManagerShutdown(QObject *,
         return;
     }
     FRemoteManagerIdentifier.clear();
-    ShowWarning(QStringLiteral("Servidor remoto foi desconectado"));
+    ShowWarning(tr("Servidor remoto foi desconectado"));
     FState->ResetLink();
     ShowMainPage(TTabTransition::Slide);
     ShowLogsPage(TTabTransition::Slide);

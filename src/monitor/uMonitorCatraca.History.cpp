@@ -145,7 +145,7 @@ void TfrmMonitorCatraca::txtExportarLogsClick() {
     // The lines of the moment the operator asked, not those that come while the dialog is open.
     const std::vector<TLogLine> lines = ui->Memo1->Entries();
     const QString fileName =
-        THistoryPage::AskCsvFileName(tr("Exportar logs"), QStringLiteral("logs"));
+        THistoryPage::AskCsvFileName(tr("Exportar logs"), tr("logs-%1.csv"));
     if (fileName.isEmpty()) {
         return;
     }

@@ -36,14 +36,14 @@ bool TfrmMonitorCatraca::CheckManagedEquipment() {
 }
 
 void TfrmMonitorCatraca::WarnNoManagedEquipment() {
-    ShowWarning(QStringLiteral("Servidor não está gerenciando equipamentos"));
+    ShowWarning(tr("Servidor não está gerenciando equipamentos"));
     ShowMainPage(TTabTransition::None);
 }
 
 void TfrmMonitorCatraca::ShowCounts() {
     // What the manager sent, shown as it is on one line each.
-    ui->lblQtdeOnline->setText(DisplayLine(FState->Counts().Online) + QStringLiteral(" online"));
-    ui->lblQtdeOffline->setText(DisplayLine(FState->Counts().Offline) + QStringLiteral(" offline"));
+    ui->lblQtdeOnline->setText(DisplayLine(FState->Counts().Online) + tr(" online"));
+    ui->lblQtdeOffline->setText(DisplayLine(FState->Counts().Offline) + tr(" offline"));
 }
 
 void TfrmMonitorCatraca::OpenEquipmentPicker(TItemClickEvent AHandler) {

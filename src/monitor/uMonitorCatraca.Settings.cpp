@@ -199,12 +199,12 @@ void TfrmMonitorCatraca::txtEnviarConfiguracoesClick() {
     }
     if (ui->SwitchReconectarOfflineAuto->isChecked() &&
         ui->nbTempoReconectarOffline->Value() < TConfigText::MinReconnectIntervalMs) {
-        ShowInformation(QStringLiteral("Tempo de checagem offline mínimo é 10000 ms"));
+        ShowInformation(tr("Tempo de checagem offline mínimo é 10000 ms"));
         return;
     }
     if (ui->SwitchBiometriasAuto->isChecked() &&
         ui->nbTempoSincronizarBiometrias->Value() < TConfigText::MinBiometricsIntervalMs) {
-        ShowInformation(QStringLiteral("Tempo de integração biometrias mínimo é 60000 ms"));
+        ShowInformation(tr("Tempo de integração biometrias mínimo é 60000 ms"));
         return;
     }
     TConfigText config;
@@ -218,7 +218,7 @@ void TfrmMonitorCatraca::txtEnviarConfiguracoesClick() {
                 Audited(request, {},
                         [this](const TLinkOutcome &AOutcome) {
                             if (AOutcome.Executed()) {
-                                ShowSuccess(QStringLiteral("Configurações enviadas"));
+                                ShowSuccess(tr("Configurações enviadas"));
                             }
                         }),
                 true);

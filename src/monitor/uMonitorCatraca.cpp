@@ -343,13 +343,12 @@ void TfrmMonitorCatraca::ConfigureAccessKeyPermissions(const QString &AWord) {
         return;
     }
     if (*mode != TAccessMode::amNone) {
-        ShowInformation(*mode == TAccessMode::amAdmin
-                            ? QStringLiteral("Modo de acesso: Administrador")
-                            : QStringLiteral("Modo de acesso: Logs"));
+        ShowInformation(*mode == TAccessMode::amAdmin ? tr("Modo de acesso: Administrador")
+                                                      : tr("Modo de acesso: Logs"));
         FState->SetAccessMode(*mode);
         return;
     }
-    ShowError(QStringLiteral("Chave de acesso sem permissões nesse servidor"));
+    ShowError(tr("Chave de acesso sem permissões nesse servidor"));
     // Dropped when the window was closed (or shown again) meanwhile: it would otherwise tear
     // down a connection made after the one this answer was about.
     const int showing = FShowCount;
@@ -358,20 +357,20 @@ void TfrmMonitorCatraca::ConfigureAccessKeyPermissions(const QString &AWord) {
             return;
         }
         DisconnectFromManager();
-        ShowError(QStringLiteral("Você foi desconectado"));
+        ShowError(tr("Você foi desconectado"));
     });
 }
 
 void TfrmMonitorCatraca::ShowAccessMode() {
     switch (FState->AccessMode()) {
     case TAccessMode::amNone:
-        ui->lblModoAcesso->setText(QStringLiteral("Sem acesso"));
+        ui->lblModoAcesso->setText(tr("Sem acesso"));
         break;
     case TAccessMode::amLog:
-        ui->lblModoAcesso->setText(QStringLiteral("Somente logs"));
+        ui->lblModoAcesso->setText(tr("Somente logs"));
         break;
     case TAccessMode::amAdmin:
-        ui->lblModoAcesso->setText(QStringLiteral("Administrador"));
+        ui->lblModoAcesso->setText(tr("Administrador"));
         break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 // The real program, started as a child with a probe plugin that reports what it shows and
@@ -16,9 +17,18 @@ private:
         QString Errors;
     };
 
-    static TRun RunMonitor(const QString &AProfile, const QStringList &AArguments = {}) {
+    // AEnvironment's entries replace the test's own; an empty value removes the variable.
+    static TRun RunMonitor(const QString &AProfile, const QStringList &AArguments = {},
+                           const QMap<QString, QString> &AEnvironment = {}) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (auto variable = AEnvironment.cbegin(); variable != AEnvironment.cend(); ++variable) {
+            if (variable.value().isEmpty()) {
+                environment.remove(variable.key());
+            } else {
+                environment.insert(variable.key(), variable.value());
+            }
+        }
         environment.insert(QStringLiteral("USERPROFILE"), AProfile);
         environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"),
                            QStringLiteral("startupprobe"));
@@ -83,6 +93,53 @@ private Q_SLOTS:
         QVERIFY2(!run.Errors.contains(QStringLiteral("Unknown")), qPrintable(run.Errors));
         QCOMPARE(run.Lines.filter(QStringLiteral("window\t")).size(), 1);
         QCOMPARE(run.ExitCode, 0);
+    }
+
+    // The language of the windows and of Qt's own texts (--help), from the setting, its variable
+    // and the locale.
+    void languageFollowsTheSettingAndTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("usage");
+        const QString portuguese = QStringLiteral("Monitor de Catracas - Autenticação");
+        const QString english = QStringLiteral("Turnstile Monitor - Authentication");
+        const QString none;
+        QTest::newRow("C locale") << "C" << none << none << portuguese << "Uso:";
+        QTest::newRow("English locale") << "en_US.UTF-8" << none << none << english << "Usage:";
+        QTest::newRow("English setting, C locale") << "C" << none << "en" << english << "Usage:";
+        QTest::newRow("MONITOR_LANGUAGE=pt_BR, English setting and locale")
+            << "en_US.UTF-8" << QStringLiteral("pt_BR") << "en" << portuguese << "Uso:";
+    }
+    void languageFollowsTheSettingAndTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, variable);
+        QFETCH(QString, setting);
+        QFETCH(QString, caption);
+        QFETCH(QString, usage);
+        const QString configuration =
+            FFolder.filePath(QStringLiteral("config-") + locale + variable + setting);
+        if (!setting.isEmpty()) {
+            QSettings(configuration + QStringLiteral("/Quorvane/Monitor de Catracas.conf"),
+                      QSettings::IniFormat)
+                .setValue(QStringLiteral("interface/language"), setting);
+        }
+        const QMap<QString, QString> environment{
+            {QStringLiteral("LANG"), locale},
+            {QStringLiteral("LC_ALL"), QString()},
+            {QStringLiteral("LC_MESSAGES"), QString()},
+            {QStringLiteral("LANGUAGE"), QString()},
+            {QStringLiteral("MONITOR_LANGUAGE"), variable},
+            {QStringLiteral("XDG_CONFIG_HOME"), configuration}};
+        const QString profile = FFolder.filePath(QStringLiteral("idioma"));
+
+        const TRun run = RunMonitor(profile, {}, environment);
+        QCOMPARE(run.Lines.filter(QStringLiteral("window\t")),
+                 QStringList{QStringLiteral("window\tTfrmAuthentication\t") + caption});
+        const TRun help = RunMonitor(profile, {QStringLiteral("--help")}, environment);
+        QVERIFY2(help.Lines.value(0).startsWith(usage + u' '), qPrintable(help.Lines.value(0)));
+        QCOMPARE(help.ExitCode, 0);
     }
 };
 

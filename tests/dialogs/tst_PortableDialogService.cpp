@@ -8,24 +8,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <thread>
 
 namespace {
-
-// Runs AAction on the modal window once one is up; hides it if it is left open, so the test
-// fails instead of hanging.
-void WhenModalOpens(const std::function<void(QWidget *)> &AAction) {
-    QTimer::singleShot(0, qApp, [AAction] {
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 5000);
-        AAction(QApplication::activeModalWidget());
-    });
-    QTimer::singleShot(10000, qApp, [] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            modal->hide();
-        }
-    });
-}
 
 void Click(QWidget *AForm, const char *AName) {
     AForm->findChild<QPushButton *>(QLatin1String(AName))->click();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTimer>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
@@ -70,6 +71,18 @@ TTemporaryProfile::~TTemporaryProfile() {
 QByteArray FileBytes(const QString &AFileName) {
     QFile file(AFileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WhenModalOpens(const std::function<void(QWidget *)> &AAction) {
+    QTimer::singleShot(0, qApp, [AAction] {
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 5000);
+        AAction(QApplication::activeModalWidget());
+    });
+    QTimer::singleShot(10000, qApp, [] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            modal->hide();
+        }
+    });
 }
 
 #ifdef Q_OS_LINUX

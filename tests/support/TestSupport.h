@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/uApplication.h"
+#include "common/uLanguage.h"
 #include "dialogs/uPlatformServices.h"
 
 #include <QList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // Stands in for the operator's dialogs: records every message and answers from a script, so
@@ -107,6 +109,10 @@ private:
 // The whole content of a file; empty when it cannot be read.
 QByteArray FileBytes(const QString &AFileName);
 
+// Runs AAction on the modal window once one is up; hides it if it is left open, so the test
+// fails instead of hanging.
+void WhenModalOpens(const std::function<void(QWidget *)> &AAction);
+
 #ifdef Q_OS_LINUX
 // A small tmpfs laid over a folder for as long as the object lives, so a test can fill it or
 // make it read-only. Needs root; Error() says why it could not be mounted.
@@ -132,10 +138,12 @@ private:
 bool FillDisk(const QString &AFolder);
 #endif
 
-// Like QTEST_MAIN, with the program's own application object (and so its error handler).
+// Like QTEST_MAIN, with the program's own application object (and so its error handler), in
+// Portuguese whatever the machine's locale.
 #define MONITOR_TEST_MAIN(TestObject)                                                              \
     int main(int argc, char *argv[]) {                                                             \
         TMonitorApplication app(argc, argv);                                                       \
+        InstallTranslations(TInterfaceLanguage::ilPortuguese);                                     \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
