@@ -108,9 +108,19 @@ QString Bench::Verdict(bool AMet) {
     return AMet ? QStringLiteral("met") : QStringLiteral("not met");
 }
 
+void Bench::SetUpMonitorLink(TTetheringManager &AManager, TTetheringAppProfile &AProfile) {
+    AManager.Text = QStringLiteral("monitorManager");
+    AManager.AcceptsSessions = false;
+    AManager.OnRequestManagerPassword = [](QObject *, const QString &, QString &APassword) {
+        APassword = TMonitorSettings::ManagerPairingPassword();
+    };
+    AProfile.Text = QStringLiteral("monitorCommand");
+    AProfile.Group = ManagerNames::ProfileGroup;
+}
+
 const QString TBenchManager::AdminKey = QStringLiteral("chave-bench#admin");
 
-TBenchManager::TBenchManager(int AEquipment)
+TBenchManager::TBenchManager(int AEquipment, const std::function<void(TSimOptions &)> &AAdjust)
     : FDisplayName(QStringLiteral("Bench Simulador %1").arg(QCoreApplication::applicationPid())) {
     FContext.moveToThread(&FThread);
     FThread.start();
@@ -120,6 +130,9 @@ TBenchManager::TBenchManager(int AEquipment)
     options.LogRate = 0; // the benchmark publishes its own records
     options.Equipment = TSimEquipmentSet::Generate(AEquipment);
     options.Keys.Add(AdminKey, TAccessMode::amAdmin);
+    if (AAdjust) {
+        AAdjust(options);
+    }
     Run([this, &options] {
         FSimulator = std::make_unique<TManagerSimulator>(std::move(options));
         QString error;

@@ -33,14 +33,18 @@ bool WaitFor(const std::function<bool()> &ACondition, int ATimeoutMs);
 QString MachineNote();
 // "met" or "not met".
 QString Verdict(bool AMet);
+// A monitor's side of the link, as the window sets it up: no listening, the manager's pairing
+// password, the command profile's text and group. The caller adds its mirrors and enables both.
+void SetUpMonitorLink(TTetheringManager &AManager, TTetheringAppProfile &AProfile);
 } // namespace Bench
 
 // A simulated manager with one admin key, living on its own thread.
 class TBenchManager {
 public:
     // AEquipment turnstiles (all online); the display name carries the process id, so a run
-    // never pairs with another run's manager.
-    explicit TBenchManager(int AEquipment = 3);
+    // never pairs with another run's manager. AAdjust may change the options before it starts.
+    explicit TBenchManager(int AEquipment = 3,
+                           const std::function<void(TSimOptions &)> &AAdjust = {});
     ~TBenchManager();
 
     static const QString AdminKey;

@@ -13,7 +13,6 @@
 #include "MonitorBench.h"
 
 #include "app/uApplication.h"
-#include "common/uMonitorSettings.h"
 #include "monitor/uLogMemo.h"
 #include "protocol/uManagerProtocol.h"
 #include "widgets/uListView.h"
@@ -55,13 +54,7 @@ std::pair<qint64, qint64> StampOf(const QString &ALine) {
 class TScaleMonitor : public QObject {
 public:
     TScaleMonitor() {
-        Manager.Text = QStringLiteral("monitorManager");
-        Manager.AcceptsSessions = false;
-        Manager.OnRequestManagerPassword = [](QObject *, const QString &, QString &APassword) {
-            APassword = TMonitorSettings::ManagerPairingPassword();
-        };
-        Profile.Text = QStringLiteral("monitorCommand");
-        Profile.Group = ManagerNames::ProfileGroup;
+        Bench::SetUpMonitorLink(Manager, Profile);
         Profile.AddResource(ManagerResources::LogList, rkMirror)->OnResourceReceived =
             [this](QObject *, const TRemoteResource &AResource) { Arrived(AResource.AsString()); };
         Manager.SetEnabled(true);

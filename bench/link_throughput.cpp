@@ -229,8 +229,19 @@ TResult ThroughTheLink(qint64 ARecords, qint64 AWindow) {
     monitor.PairManager({side->Manager.Identifier(), side->Manager.Text, QString(),
                          QStringLiteral("127.0.0.1$%1").arg(side->Manager.SessionPort())});
     paired.exec();
-    if (monitor.RemoteProfiles().isEmpty() || !profile.Connect(monitor.RemoteProfiles().first())) {
+    // Records published before the manager took the connect reach nobody: wait for its answer.
+    QEventLoop connected;
+    bool executed = false;
+    if (monitor.RemoteProfiles().isEmpty() ||
+        !profile.Connect(monitor.RemoteProfiles().first(), [&](const TLinkOutcome &AOutcome) {
+            executed = AOutcome.Executed();
+            connected.quit();
+        })) {
         qFatal("could not connect to the manager's profile");
+    }
+    connected.exec();
+    if (!executed) {
+        qFatal("the manager refused the connection");
     }
 
     const TResult result = Measure(receiver, ARecords, AWindow);

@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
         RoundTrip<TSendFrame>(frame);
         RoundTrip<TAckFrame>(frame);
         RoundTrip<TResourceFrame>(frame);
+        RoundTrip<TResumedFrame>(frame);
     }
     if (const std::optional<TDiscoveryQuery> query = TDiscoveryQuery::Read(bytes)) {
         const std::optional<TDiscoveryQuery> again = TDiscoveryQuery::Read(query->Write());

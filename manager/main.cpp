@@ -7,9 +7,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSettings>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
+#include <QUuid>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -76,6 +78,51 @@ QString PairingPassword(const QCommandLineParser &AParser) {
     return TMonitorSettings::Text("sim/pairingPassword", "ZELVORA_SIM_PAIRING_PASSWORD",
                                   QStringLiteral("{A7E3D614-2B8C-4F9E-8D07-5E1B3C96F240}"));
 }
+
+// Monitors know the manager again after a restart by its identifier: --identifier, else the
+// environment, else the one saved in the settings on the first run.
+QString ManagerIdentifier(const QCommandLineParser &AParser) {
+    if (AParser.isSet(QStringLiteral("identifier"))) {
+        return AParser.value(QStringLiteral("identifier"));
+    }
+    const QString fromEnvironment = qEnvironmentVariable("ZELVORA_SIM_IDENTIFIER");
+    if (!fromEnvironment.isEmpty()) {
+        return fromEnvironment;
+    }
+    QSettings settings;
+    const QString key = QStringLiteral("sim/identifier");
+    if (settings.contains(key)) {
+        return settings.value(key).toString();
+    }
+    const QString identifier = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    settings.setValue(key, identifier);
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        QTextStream(stderr) << QCoreApplication::translate(
+                                   "sim", "Aviso: o identificador do gerente não pôde ser "
+                                          "gravado; outro será usado na próxima execução.")
+                            << Qt::endl;
+    }
+    return identifier;
+}
+
+// AName's value, else the setting AKey (or its variable AEnvironment), within AMinimum–AMaximum.
+int BoundedSetting(const QCommandLineParser &AParser, const QString &AName, const char *AKey,
+                   const char *AEnvironment, int ADefault, int AMinimum, int AMaximum) {
+    bool ok = true;
+    const int value =
+        AParser.isSet(AName)
+            ? AParser.value(AName).toInt(&ok)
+            : TMonitorSettings::Text(AKey, AEnvironment, QString::number(ADefault)).toInt(&ok);
+    if (!ok || value < AMinimum || value > AMaximum) {
+        Fail(QCoreApplication::translate("sim", "--%1 (ou %2, ou a configuração %3) espera um "
+                                                "número inteiro de %4 a %5.")
+                 .arg(AName, QString::fromLatin1(AEnvironment), QString::fromLatin1(AKey))
+                 .arg(AMinimum)
+                 .arg(AMaximum));
+    }
+    return value;
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -139,6 +186,22 @@ int main(int argc, char *argv[]) {
            QT_TRANSLATE_NOOP("sim",
                              "Grava cada pedido recebido (linhas JSON, sem a chave de acesso)."),
            QT_TRANSLATE_NOOP("sim", "arquivo"));
+    option("identifier",
+           QT_TRANSLATE_NOOP("sim", "Identificador do gerente, um GUID entre chaves (sem ele: "
+                                    "ZELVORA_SIM_IDENTIFIER ou a configuração sim/identifier, "
+                                    "criada e gravada na primeira execução)."),
+           QT_TRANSLATE_NOOP("sim", "guid"));
+    option("log-backlog",
+           QT_TRANSLATE_NOOP("sim", "Registros de log guardados para o monitor que volta depois "
+                                    "de uma queda do link (0: nenhum; padrão: "
+                                    "ZELVORA_SIM_LOG_BACKLOG ou sim/logBacklogCount, senão "
+                                    "20000)."),
+           "N");
+    option("log-backlog-age",
+           QT_TRANSLATE_NOOP("sim", "Idade máxima, em segundos, dos registros guardados (0: sem "
+                                    "limite; padrão: ZELVORA_SIM_LOG_BACKLOG_AGE ou "
+                                    "sim/logBacklogAgeSeconds, senão 300)."),
+           "S");
     option("write-qr",
            QT_TRANSLATE_NOOP(
                "sim",
@@ -242,6 +305,13 @@ int main(int argc, char *argv[]) {
     options.LogLimit = IntegerOption(parser, QStringLiteral("log-limit"), 0);
     options.FlapIntervalMs = IntegerOption(parser, QStringLiteral("flap-interval"), 0);
     options.JournalPath = parser.value(QStringLiteral("journal"));
+    options.Identifier = ManagerIdentifier(parser);
+    options.LogBacklogCount =
+        BoundedSetting(parser, QStringLiteral("log-backlog"), "sim/logBacklogCount",
+                       "ZELVORA_SIM_LOG_BACKLOG", options.LogBacklogCount, 0, 1000000);
+    options.LogBacklogAgeSeconds =
+        BoundedSetting(parser, QStringLiteral("log-backlog-age"), "sim/logBacklogAgeSeconds",
+                       "ZELVORA_SIM_LOG_BACKLOG_AGE", options.LogBacklogAgeSeconds, 0, 86400);
     options.Faults.RefusePairing = parser.isSet(QStringLiteral("refuse-pairing"));
     options.Faults.DropAcks = parser.isSet(QStringLiteral("drop-acks"));
     options.Faults.StopHeartbeats = parser.isSet(QStringLiteral("stop-heartbeats"));

@@ -40,6 +40,8 @@ TManagerSimulator::TManagerSimulator(TSimOptions AOptions, QObject *AParent)
     FLogList = FCommand->AddResource(ManagerResources::LogList, rkShared);
     // A record is an event: a monitor that connects later must not take the last one for new.
     FLogList->SetReplayOnConnect(false);
+    // What a monitor misses while its link is down reaches it when it comes back.
+    FLogList->SetBacklog(FOptions.LogBacklogCount, FOptions.LogBacklogAgeSeconds * 1000);
     FConfigResource = FCommand->AddResource(ManagerResources::EquipmentManagerConfig, rkShared);
     FCounts = FCommand->AddResource(ManagerResources::EquipmentCounts, rkShared);
     FCommand->OnRequestReceived = [this](QObject *, const TRemoteResource &AResource) {
@@ -63,6 +65,11 @@ bool TManagerSimulator::Start(QString &AError) {
     QString reason;
     if (!TTetheringManager::SupportsSessions(&reason)) {
         AError = reason;
+        return false;
+    }
+    if (!FOptions.Identifier.isEmpty() && !FManager->SetIdentifier(FOptions.Identifier)) {
+        AError = tr("Identificador do gerente inválido: \"%1\" (esperado um GUID entre chaves).")
+                     .arg(FOptions.Identifier);
         return false;
     }
     if (!FOptions.JournalPath.isEmpty()) {

@@ -27,6 +27,13 @@ struct TSimOptions {
     int FlapIntervalMs = 0; // one turnstile changes state that often; 0 never
     QString JournalPath;    // JSON lines of what arrived
     TLinkFaults Faults;
+    // The manager's identifier (GUID text in braces) that monitors know it by across restarts;
+    // empty: a fresh one for this run.
+    QString Identifier;
+    // Log records kept for a monitor that comes back after a gap: how many, and for how long
+    // (0: no age bound).
+    int LogBacklogCount = 20000;
+    int LogBacklogAgeSeconds = 300;
 };
 
 // One request as the simulator saw it. The access key never appears: its tag stands in.

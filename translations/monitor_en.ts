@@ -329,6 +329,13 @@
     </message>
 </context>
 <context>
+    <name>TManagerSimulator</name>
+    <message>
+        <source>Identificador do gerente inválido: &quot;%1&quot; (esperado um GUID entre chaves).</source>
+        <translation>Invalid manager identifier: &quot;%1&quot; (a GUID in braces was expected).</translation>
+    </message>
+</context>
+<context>
     <name>TMonitorApplication</name>
     <message>
         <source>Erro desconhecido.</source>
@@ -929,6 +936,30 @@ The pairing password comes from --password-file, the variable ZELVORA_SIM_PAIRIN
     <message>
         <source>Não foi possível tratar os sinais de término.</source>
         <translation>Could not handle the termination signals.</translation>
+    </message>
+    <message>
+        <source>Aviso: o identificador do gerente não pôde ser gravado; outro será usado na próxima execução.</source>
+        <translation>Warning: the manager identifier could not be saved; another one will be used on the next run.</translation>
+    </message>
+    <message>
+        <source>--%1 (ou %2, ou a configuração %3) espera um número inteiro de %4 a %5.</source>
+        <translation>--%1 (or %2, or the setting %3) expects an integer from %4 to %5.</translation>
+    </message>
+    <message>
+        <source>Identificador do gerente, um GUID entre chaves (sem ele: ZELVORA_SIM_IDENTIFIER ou a configuração sim/identifier, criada e gravada na primeira execução).</source>
+        <translation>Manager identifier, a GUID in braces (without it: ZELVORA_SIM_IDENTIFIER or the setting sim/identifier, created and saved on the first run).</translation>
+    </message>
+    <message>
+        <source>guid</source>
+        <translation>guid</translation>
+    </message>
+    <message>
+        <source>Registros de log guardados para o monitor que volta depois de uma queda do link (0: nenhum; padrão: ZELVORA_SIM_LOG_BACKLOG ou sim/logBacklogCount, senão 20000).</source>
+        <translation>Log records kept for a monitor that comes back after the link drops (0: none; default: ZELVORA_SIM_LOG_BACKLOG or sim/logBacklogCount, else 20000).</translation>
+    </message>
+    <message>
+        <source>Idade máxima, em segundos, dos registros guardados (0: sem limite; padrão: ZELVORA_SIM_LOG_BACKLOG_AGE ou sim/logBacklogAgeSeconds, senão 300).</source>
+        <translation>Maximum age, in seconds, of the kept records (0: no limit; default: ZELVORA_SIM_LOG_BACKLOG_AGE or sim/logBacklogAgeSeconds, else 300).</translation>
     </message>
 </context>
 </TS>

@@ -329,6 +329,13 @@
     </message>
 </context>
 <context>
+    <name>TManagerSimulator</name>
+    <message>
+        <source>Identificador do gerente inválido: &quot;%1&quot; (esperado um GUID entre chaves).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TMonitorApplication</name>
     <message>
         <source>Erro desconhecido.</source>
@@ -926,6 +933,30 @@ A senha de pareamento vem de --password-file, da variável ZELVORA_SIM_PAIRING_P
     </message>
     <message>
         <source>Não foi possível tratar os sinais de término.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aviso: o identificador do gerente não pôde ser gravado; outro será usado na próxima execução.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 (ou %2, ou a configuração %3) espera um número inteiro de %4 a %5.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Identificador do gerente, um GUID entre chaves (sem ele: ZELVORA_SIM_IDENTIFIER ou a configuração sim/identifier, criada e gravada na primeira execução).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>guid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Registros de log guardados para o monitor que volta depois de uma queda do link (0: nenhum; padrão: ZELVORA_SIM_LOG_BACKLOG ou sim/logBacklogCount, senão 20000).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Idade máxima, em segundos, dos registros guardados (0: sem limite; padrão: ZELVORA_SIM_LOG_BACKLOG_AGE ou sim/logBacklogAgeSeconds, senão 300).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -4,11 +4,14 @@
 #include "link/uLinkMessages.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <exception>
 
 namespace {
 constexpr int CProfilesTimeoutMs = 5000;
+// A backlog never holds more values than this, whatever it is asked for.
+constexpr int CMaxBacklogCount = 1000000;
 
 TLinkOutcome OutcomeOf(const TAckFrame &AAck) {
     return AAck.Outcome == TAckFrame::aoExecuted ? TLinkOutcome::Done()
@@ -20,6 +23,7 @@ TLinkEngine::TLinkEngine(TLinkEngineListener *AListener, QObject *AContext)
     : FListener(AListener)
     , FContext(AContext)
     , FAdapter(new TLinkNetworkAdapter(this)) {
+    FClock.start();
     FAdapter->OnCarrier = [this](const TLinkNetworkAdapter::TCarrier &ACarrier) {
         return CreateSession(ACarrier);
     };
@@ -79,7 +83,7 @@ void TLinkEngine::UpdateProfile(const TProfile &AProfile) {
 
 void TLinkEngine::RemoveProfile(const QString &AIdentifier) {
     FProfiles.remove(AIdentifier);
-    FSharedValues.remove(AIdentifier);
+    FShared.remove(AIdentifier);
     RemoveLinks([&](const TLink &ALink) { return ALink.Local == AIdentifier; }, true);
 }
 
@@ -217,6 +221,8 @@ void TLinkEngine::SessionFrame(TLinkSession *ASession, const QCborMap &AFrame) {
         HandleSend(ASession, state, AFrame);
     } else if (kind == LinkKinds::Ack) {
         HandleAck(ASession, state, AFrame);
+    } else if (kind == LinkKinds::Resumed) {
+        HandleResumed(ASession, AFrame);
     } else if (kind == LinkKinds::Resource) {
         HandleResource(ASession, AFrame);
     } else {
@@ -278,18 +284,56 @@ void TLinkEngine::HandleConnect(TLinkSession *ASession, TSessionState &AState,
         return;
     }
     if (FindLink(ASession, local.Identifier, remote.ProfileIdentifier) == nullptr) {
-        FLinks.append(TLink{local.Identifier, remote, ASession});
+        FLinks.append(TLink{local.Identifier, remote, ASession, {}});
         Post([local = local.Identifier, remote](TLinkEngineListener *AListener) {
             AListener->EngineRemoteConnected(local, remote, true);
         });
     }
     SendAck(ASession, frame->Sequence, TLinkOutcome::Done());
+    const TLink link{local.Identifier, remote, ASession, {}};
+    auto shared = FShared.find(local.Identifier);
+    if (shared == FShared.end()) {
+        return;
+    }
+    // A mirror that comes back gets what it missed, before anything published from now on.
+    QStringList resumed;
+    for (const TLinkResumePoint &point : std::as_const(frame->Resume)) {
+        auto resource = shared->find(point.Resource);
+        if (resource != shared->end() && resource->BacklogCount > 0 &&
+            !resumed.contains(point.Resource) && ASession->Alive()) {
+            resumed.append(point.Resource);
+            Resume(link, point.Resource, *resource, point);
+        }
+    }
     // A mirror starts as a copy of the shared state as it is now.
-    const auto values = FSharedValues.value(local.Identifier);
-    for (auto it = values.cbegin(); it != values.cend() && ASession->Alive(); ++it) {
-        ASession->Send(
-            TResourceFrame{local.Identifier, remote.ProfileIdentifier, it.key(), it.value()}
-                .ToMap());
+    for (auto it = shared->cbegin(); it != shared->cend() && ASession->Alive(); ++it) {
+        if (it->Replay && it->LastSerial > 0 && !resumed.contains(it.key())) {
+            ASession->Send(TResourceFrame{local.Identifier, remote.ProfileIdentifier, it.key(),
+                                          it->Value, it->LastSerial, it->Run}
+                               .ToMap());
+        }
+    }
+}
+
+void TLinkEngine::Resume(const TLink &ALink, const QString &AName, TShared &AShared,
+                         const TLinkResumePoint &APoint) {
+    Trim(AShared);
+    const qint64 first =
+        AShared.Backlog.empty() ? AShared.LastSerial + 1 : AShared.Backlog.front().Serial;
+    // A point of another run, or one this run never reached: what came before is unknown, so
+    // everything kept follows.
+    const bool restarted = APoint.Run != AShared.Run || APoint.Serial > AShared.LastSerial;
+    const qint64 from = restarted ? first : std::max(first, APoint.Serial + 1);
+    TResumedFrame report{ALink.Local, ALink.Remote.ProfileIdentifier, AName, AShared.Run, 0, 0,
+                         restarted};
+    report.Recovered = AShared.LastSerial - from + 1;
+    report.Lost = restarted ? 0 : from - APoint.Serial - 1;
+    ALink.Session->Send(report.ToMap());
+    for (auto it = AShared.Backlog.cbegin() + (from - first);
+         it != AShared.Backlog.cend() && ALink.Session->Alive(); ++it) {
+        ALink.Session->Send(TResourceFrame{ALink.Local, ALink.Remote.ProfileIdentifier, AName,
+                                           it->Value, it->Serial, AShared.Run}
+                                .ToMap());
     }
 }
 
@@ -388,10 +432,34 @@ void TLinkEngine::HandleResource(TLinkSession *ASession, const QCborMap &AFrame)
     resource.Name = frame->Name;
     resource.Hint = frame->Name;
     resource.Value = frame->Value.toUtf8();
+    resource.Serial = frame->Serial;
+    resource.Run = frame->Run;
     resource.Sender = link->Remote;
     Post([local = frame->To, resource](TLinkEngineListener *AListener) {
         AListener->EngineReceived(local, resource, 0);
     });
+}
+
+void TLinkEngine::HandleResumed(TLinkSession *ASession, const QCborMap &AFrame) {
+    const std::optional<TResumedFrame> frame = TResumedFrame::FromMap(AFrame);
+    if (!frame) {
+        ASession->Fail(QStringLiteral("quadro \"resumed\" malformado"));
+        return;
+    }
+    // Believed once, for a point our connect sent on this very session.
+    for (TLink &link : FLinks) {
+        if (link.Session == ASession && link.Local == frame->To &&
+            link.Remote.ProfileIdentifier == frame->From) {
+            if (link.AwaitedReports.removeOne(frame->Name)) {
+                TResumeReport report{link.Remote, frame->Name, frame->Recovered, frame->Lost,
+                                     frame->Restarted};
+                Post([local = link.Local, report, run = frame->Run](TLinkEngineListener *AL) {
+                    AL->EngineResumed(local, report, run);
+                });
+            }
+            return;
+        }
+    }
 }
 
 void TLinkEngine::RemoveLinks(const std::function<bool(const TLink &)> &AWhich, bool ATellPeer) {
@@ -434,7 +502,8 @@ const TLinkEngine::TLink *TLinkEngine::RouteTo(const QString &ALocal,
 }
 
 void TLinkEngine::Connect(quint64 ATicket, const TProfile &ALocal,
-                          const TTetheringProfileInfo &ARemote) {
+                          const TTetheringProfileInfo &ARemote,
+                          const QList<TLinkResumePoint> &AResume) {
     UpdateProfile(ALocal);
     if (RouteTo(ALocal.Identifier, ARemote) != nullptr) {
         Finish(ATicket, TLinkOutcome::Done());
@@ -449,12 +518,18 @@ void TLinkEngine::Connect(quint64 ATicket, const TProfile &ALocal,
     }
     TSessionState &state = FSessions[session];
     // Joined at once: what is sent next on this session reaches the peer after the request.
-    FLinks.append(
-        TLink{ALocal.Identifier, state.Profiles.value(ARemote.ProfileIdentifier), session});
+    const QList<TLinkResumePoint> resume =
+        AResume.first(qMin(AResume.size(), CLinkMaxResumePoints));
+    QStringList awaited;
+    for (const TLinkResumePoint &point : resume) {
+        awaited.append(point.Resource);
+    }
+    FLinks.append(TLink{ALocal.Identifier, state.Profiles.value(ARemote.ProfileIdentifier), session,
+                        awaited});
     const quint64 sequence = session->NextSequence();
     state.Pending.insert(sequence, TPending{ATicket, true, false, ALocal.Identifier, ARemote});
     session->Send(TConnectFrame{sequence, ALocal.Identifier, ALocal.Text, ALocal.Group,
-                                ARemote.ProfileIdentifier}
+                                ARemote.ProfileIdentifier, resume}
                       .ToMap());
 }
 
@@ -497,12 +572,47 @@ void TLinkEngine::Send(quint64 ATicket, const QString &ALocal, const TTetheringP
         TSendFrame{sequence, ALocal, ARemote.ProfileIdentifier, AHint, AIsStream, AValue}.ToMap());
 }
 
+TLinkEngine::TShared &TLinkEngine::SharedOf(const QString &ALocal, const QString &AName) {
+    TShared &shared = FShared[ALocal][AName];
+    if (shared.Run == 0) {
+        // Positive and within 53 bits, so that any CBOR reader holds it exactly.
+        shared.Run = qint64(QRandomGenerator::system()->bounded(quint64(1) << 53)) + 1;
+    }
+    return shared;
+}
+
+void TLinkEngine::Trim(TShared &AShared) const {
+    while (AShared.Backlog.size() > size_t(AShared.BacklogCount)) {
+        AShared.Backlog.pop_front();
+    }
+    if (AShared.BacklogAgeMs > 0) {
+        const qint64 oldest = FClock.elapsed() - AShared.BacklogAgeMs;
+        while (!AShared.Backlog.empty() && AShared.Backlog.front().AtMs < oldest) {
+            AShared.Backlog.pop_front();
+        }
+    }
+}
+
+void TLinkEngine::SetBacklog(const QString &ALocal, const QString &AName, int AMaxCount,
+                             qint64 AMaxAgeMs) {
+    TShared &shared = SharedOf(ALocal, AName);
+    shared.BacklogCount = std::clamp(AMaxCount, 0, CMaxBacklogCount);
+    shared.BacklogAgeMs = qMax<qint64>(0, AMaxAgeMs);
+    Trim(shared);
+}
+
 void TLinkEngine::Publish(const QString &ALocal, const QString &AName, const QString &AValue,
                           bool AReplayOnConnect) {
-    if (AReplayOnConnect) {
-        FSharedValues[ALocal].insert(AName, AValue);
-    } else {
-        FSharedValues[ALocal].remove(AName);
+    TShared &shared = SharedOf(ALocal, AName);
+    const qint64 serial = ++shared.LastSerial;
+    const qint64 run = shared.Run;
+    // Only what newcomers get is held: a second reference to every record costs the sender's
+    // thread a shared counter.
+    shared.Value = AReplayOnConnect ? AValue : QString();
+    shared.Replay = AReplayOnConnect;
+    if (shared.BacklogCount > 0) {
+        shared.Backlog.push_back({serial, AValue, FClock.elapsed()});
+        Trim(shared);
     }
     const TProfile profile = FProfiles.value(ALocal);
     if (!profile.Enabled) {
@@ -518,7 +628,8 @@ void TLinkEngine::Publish(const QString &ALocal, const QString &AName, const QSt
         // A peer dropped as too slow closes its session inside Send; the others go on.
         if (FSessions.contains(link.Session)) {
             link.Session->Send(
-                TResourceFrame{ALocal, link.Remote.ProfileIdentifier, AName, AValue}.ToMap());
+                TResourceFrame{ALocal, link.Remote.ProfileIdentifier, AName, AValue, serial, run}
+                    .ToMap());
         }
     }
 }
@@ -603,10 +714,18 @@ void TLinkEngine::AbortSessions() {
 void TLinkEngine::SendMalformedFrame() {
     // A well-framed body that is not CBOR at all.
     static const QByteArray garbage = QByteArray::fromHex("00000003ffffff");
+    SendRawToAll(garbage);
+}
+
+void TLinkEngine::SendFrame(const QCborMap &AFrame) {
+    SendRawToAll(EncodeLinkFrame(AFrame));
+}
+
+void TLinkEngine::SendRawToAll(const QByteArray &ABytes) {
     const auto sessions = FSessions.keys();
     for (TLinkSession *session : sessions) {
         if (FSessions.contains(session)) {
-            session->SendRaw(garbage);
+            session->SendRaw(ABytes);
         }
     }
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "link/uLinkMessages.h"
 #include "link/uLinkNetwork.h"
 #include "link/uLinkSession.h"
 #include "link/uTethering.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -49,8 +52,10 @@ public:
     void Pair(const TTetheringManagerInfo &AManager, const QString &APassword);
     void UnPair(const QString &AManagerIdentifier);
     void CancelPairing();
-    // ATicket > 0: the outcome of the request is reported under that ticket.
-    void Connect(quint64 ATicket, const TProfile &ALocal, const TTetheringProfileInfo &ARemote);
+    // ATicket > 0: the outcome of the request is reported under that ticket. AResume asks the
+    // peer for what its shared resources published after those points.
+    void Connect(quint64 ATicket, const TProfile &ALocal, const TTetheringProfileInfo &ARemote,
+                 const QList<TLinkResumePoint> &AResume = {});
     void Disconnect(const QString &ALocal, const TTetheringProfileInfo &ARemote);
     void Send(quint64 ATicket, const QString &ALocal, const TTetheringProfileInfo &ARemote,
               const QString &AHint, const QByteArray &AValue, bool AIsStream, int ATimeoutMs);
@@ -58,10 +63,14 @@ public:
     void Acknowledge(quint64 ASession, quint64 ASequence, const TLinkOutcome &AOutcome);
     void Publish(const QString &ALocal, const QString &AName, const QString &AValue,
                  bool AReplayOnConnect);
+    // Keeps the latest AMaxCount values of a shared resource, none older than AMaxAgeMs (<= 0:
+    // no age bound), for mirrors that come back after a gap. AMaxCount <= 0 keeps none.
+    void SetBacklog(const QString &ALocal, const QString &AName, int AMaxCount, qint64 AMaxAgeMs);
 
     void SetFaults(const TLinkFaults &AFaults);
     void AbortSessions();
     void SendMalformedFrame();
+    void SendFrame(const QCborMap &AFrame);
 
 private:
     struct TPending {
@@ -88,6 +97,23 @@ private:
         QString Local;
         TTetheringProfileInfo Remote;
         TLinkSession *Session;
+        QStringList AwaitedReports; // resources whose resume report our connect asked for
+    };
+    // A value a shared resource keeps for mirrors that come back.
+    struct TKept {
+        qint64 Serial;
+        QString Value;
+        qint64 AtMs;
+    };
+    // A shared resource of a local profile as this run publishes it.
+    struct TShared {
+        qint64 Run = 0;        // random, new whenever the resource is made again
+        qint64 LastSerial = 0; // of the last value published; values count from 1
+        QString Value;
+        bool Replay = true; // the current value goes to every profile that connects
+        int BacklogCount = 0;
+        qint64 BacklogAgeMs = 0;
+        std::deque<TKept> Backlog; // serials without a gap, the last one LastSerial
     };
 
     TLinkSession *CreateSession(const TLinkNetworkAdapter::TCarrier &ACarrier);
@@ -103,6 +129,12 @@ private:
     void HandleSend(TLinkSession *ASession, TSessionState &AState, const QCborMap &AFrame);
     void HandleAck(TLinkSession *ASession, TSessionState &AState, const QCborMap &AFrame);
     void HandleResource(TLinkSession *ASession, const QCborMap &AFrame);
+    void HandleResumed(TLinkSession *ASession, const QCborMap &AFrame);
+    TShared &SharedOf(const QString &ALocal, const QString &AName);
+    void Trim(TShared &AShared) const;
+    // The report on APoint, then every kept value after it, to the newly joined ALink.
+    void Resume(const TLink &ALink, const QString &AName, TShared &AShared,
+                const TLinkResumePoint &APoint);
     void SendAck(TLinkSession *ASession, quint64 ASequence, const TLinkOutcome &AOutcome);
     void RemoveLinks(const std::function<bool(const TLink &)> &AWhich, bool ATellPeer);
     const TLink *FindLink(const TLinkSession *ASession, const QString &ALocal,
@@ -113,6 +145,7 @@ private:
     TLinkSession *SessionById(quint64 AId) const;
     bool Matches(const QStringList &AGroups, const QStringList &ATexts) const;
     void Finish(quint64 ATicket, const TLinkOutcome &AOutcome);
+    void SendRawToAll(const QByteArray &ABytes);
     // Everything for the owner goes through here, so that it arrives in order.
     void Post(std::function<void(TLinkEngineListener *)> AWork);
     void Flush();
@@ -124,7 +157,8 @@ private:
     TLinkSessionLimits FLimits;
     TLinkFaults FFaults;
     QHash<QString, TProfile> FProfiles;
-    QHash<QString, QHash<QString, QString>> FSharedValues; // profile -> resource -> last value
+    QHash<QString, QHash<QString, TShared>> FShared; // profile -> resource -> its publishing
+    QElapsedTimer FClock;                            // ages the kept values
     QHash<TLinkSession *, TSessionState> FSessions;
     // A session being opened, by manager: what it needs to try the next endpoint when one
     // turns out to be another peer.

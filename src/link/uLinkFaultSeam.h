@@ -11,6 +11,8 @@ public:
     static void AbortSessions(TTetheringManager &AManager);
     // Sends every session a frame that breaks the protocol.
     static void SendMalformedFrame(TTetheringManager &AManager);
+    // Sends every session AFrame as it is, whatever it says.
+    static void SendFrame(TTetheringManager &AManager, const QCborMap &AFrame);
     // Runs AWork on the link's own thread, in order with the link's work.
     static void RunOnLinkThread(TTetheringManager &AManager, std::function<void()> AWork);
 };

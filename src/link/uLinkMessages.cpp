@@ -21,6 +21,15 @@ std::optional<quint64> SequenceOf(const QCborMap &AMap) {
     return static_cast<quint64>(value.toInteger());
 }
 
+// An integer of at least AMinimum under AKey.
+std::optional<qint64> CountAt(const QCborMap &AMap, const QString &AKey, qint64 AMinimum) {
+    const QCborValue value = AMap.value(AKey);
+    if (!value.isInteger() || value.toInteger() < AMinimum) {
+        return std::nullopt;
+    }
+    return value.toInteger();
+}
+
 QString TextAt(const QCborMap &AMap, const QString &AKey) {
     return AMap.value(AKey).toString();
 }
@@ -113,6 +122,15 @@ QCborMap TConnectFrame::ToMap() const {
     map.insert(LinkKeys::Text, Text);
     map.insert(LinkKeys::Group, Group);
     map.insert(LinkKeys::To, To);
+    if (!Resume.isEmpty()) {
+        QCborArray points;
+        for (const TLinkResumePoint &point : Resume) {
+            points.append(QCborMap{{LinkKeys::Name, point.Resource},
+                                   {LinkKeys::Run, point.Run},
+                                   {LinkKeys::Serial, point.Serial}});
+        }
+        map.insert(LinkKeys::Resume, points);
+    }
     return map;
 }
 
@@ -122,8 +140,29 @@ std::optional<TConnectFrame> TConnectFrame::FromMap(const QCborMap &AMap) {
         !AreStrings(AMap, {LinkKeys::From, LinkKeys::To, LinkKeys::Text, LinkKeys::Group})) {
         return std::nullopt;
     }
-    return TConnectFrame{*sequence, TextAt(AMap, LinkKeys::From), TextAt(AMap, LinkKeys::Text),
-                         TextAt(AMap, LinkKeys::Group), TextAt(AMap, LinkKeys::To)};
+    TConnectFrame frame{*sequence,
+                        TextAt(AMap, LinkKeys::From),
+                        TextAt(AMap, LinkKeys::Text),
+                        TextAt(AMap, LinkKeys::Group),
+                        TextAt(AMap, LinkKeys::To),
+                        {}};
+    if (!AMap.contains(LinkKeys::Resume)) {
+        return frame;
+    }
+    const QCborValue points = AMap.value(LinkKeys::Resume);
+    if (!points.isArray() || points.toArray().size() > CLinkMaxResumePoints) {
+        return std::nullopt;
+    }
+    for (const QCborValue &item : points.toArray()) {
+        const QCborMap entry = item.toMap();
+        const std::optional<qint64> run = CountAt(entry, LinkKeys::Run, 1);
+        const std::optional<qint64> serial = CountAt(entry, LinkKeys::Serial, 0);
+        if (!item.isMap() || !AreStrings(entry, {LinkKeys::Name}) || !run || !serial) {
+            return std::nullopt;
+        }
+        frame.Resume.append({TextAt(entry, LinkKeys::Name), *run, *serial});
+    }
+    return frame;
 }
 
 QCborMap TDisconnectFrame::ToMap() const {
@@ -196,6 +235,10 @@ QCborMap TResourceFrame::ToMap() const {
     map.insert(LinkKeys::To, To);
     map.insert(LinkKeys::Name, Name);
     map.insert(LinkKeys::Value, Value);
+    if (Serial > 0) {
+        map.insert(LinkKeys::Serial, Serial);
+        map.insert(LinkKeys::Run, Run);
+    }
     return map;
 }
 
@@ -203,6 +246,47 @@ std::optional<TResourceFrame> TResourceFrame::FromMap(const QCborMap &AMap) {
     if (!AreStrings(AMap, {LinkKeys::From, LinkKeys::To, LinkKeys::Name, LinkKeys::Value})) {
         return std::nullopt;
     }
-    return TResourceFrame{TextAt(AMap, LinkKeys::From), TextAt(AMap, LinkKeys::To),
-                          TextAt(AMap, LinkKeys::Name), TextAt(AMap, LinkKeys::Value)};
+    TResourceFrame frame{TextAt(AMap, LinkKeys::From), TextAt(AMap, LinkKeys::To),
+                         TextAt(AMap, LinkKeys::Name), TextAt(AMap, LinkKeys::Value)};
+    // Numbered or not at all: a serial without its run (or the reverse) is malformed.
+    const QCborValue serial = AMap.value(LinkKeys::Serial);
+    const QCborValue run = AMap.value(LinkKeys::Run);
+    if (serial.isUndefined() && run.isUndefined()) {
+        return frame;
+    }
+    if (!serial.isInteger() || serial.toInteger() < 1 || !run.isInteger() || run.toInteger() < 1) {
+        return std::nullopt;
+    }
+    frame.Serial = serial.toInteger();
+    frame.Run = run.toInteger();
+    return frame;
+}
+
+QCborMap TResumedFrame::ToMap() const {
+    QCborMap map = Frame(LinkKinds::Resumed);
+    map.insert(LinkKeys::From, From);
+    map.insert(LinkKeys::To, To);
+    map.insert(LinkKeys::Name, Name);
+    map.insert(LinkKeys::Run, Run);
+    map.insert(LinkKeys::Recovered, Recovered);
+    map.insert(LinkKeys::Lost, Lost);
+    map.insert(LinkKeys::Restarted, Restarted);
+    return map;
+}
+
+std::optional<TResumedFrame> TResumedFrame::FromMap(const QCborMap &AMap) {
+    const std::optional<qint64> run = CountAt(AMap, LinkKeys::Run, 1);
+    const std::optional<qint64> recovered = CountAt(AMap, LinkKeys::Recovered, 0);
+    const std::optional<qint64> lost = CountAt(AMap, LinkKeys::Lost, 0);
+    if (!AreStrings(AMap, {LinkKeys::From, LinkKeys::To, LinkKeys::Name}) || !run || !recovered ||
+        !lost || !AMap.value(LinkKeys::Restarted).isBool()) {
+        return std::nullopt;
+    }
+    return TResumedFrame{TextAt(AMap, LinkKeys::From),
+                         TextAt(AMap, LinkKeys::To),
+                         TextAt(AMap, LinkKeys::Name),
+                         *run,
+                         *recovered,
+                         *lost,
+                         AMap.value(LinkKeys::Restarted).toBool()};
 }

@@ -24,6 +24,12 @@ inline const QString Stream = QStringLiteral("stream");
 inline const QString Value = QStringLiteral("value");
 inline const QString Outcome = QStringLiteral("outcome");
 inline const QString Reason = QStringLiteral("reason");
+inline const QString Serial = QStringLiteral("sn");
+inline const QString Run = QStringLiteral("run");
+inline const QString Resume = QStringLiteral("resume");
+inline const QString Recovered = QStringLiteral("recovered");
+inline const QString Lost = QStringLiteral("lost");
+inline const QString Restarted = QStringLiteral("restarted");
 } // namespace LinkKeys
 
 namespace LinkKinds {
@@ -37,7 +43,11 @@ inline const QString Disconnect = QStringLiteral("disconnect");
 inline const QString Send = QStringLiteral("send");
 inline const QString Ack = QStringLiteral("ack");
 inline const QString Resource = QStringLiteral("res");
+inline const QString Resumed = QStringLiteral("resumed");
 } // namespace LinkKinds
+
+// A connect names at most this many resume points; a longer list breaks the protocol.
+constexpr qsizetype CLinkMaxResumePoints = 64;
 
 QString LinkFrameKind(const QCborMap &AFrame);
 
@@ -73,13 +83,22 @@ struct TProfilesFrame {
     static std::optional<TProfilesFrame> FromMap(const QCborMap &AMap);
 };
 
-// A local profile (From) asks to join a profile of the peer (To); acknowledged.
+// The last value of a shared resource a mirror received: the publisher's run tag and serial.
+struct TLinkResumePoint {
+    QString Resource;
+    qint64 Run = 0;    // >= 1
+    qint64 Serial = 0; // >= 0; 0: nothing of that run yet
+};
+
+// A local profile (From) asks to join a profile of the peer (To); acknowledged. Resume, when
+// not empty, asks for what the peer's shared resources published after each point.
 struct TConnectFrame {
     quint64 Sequence = 0;
     QString From;
     QString Text;
     QString Group;
     QString To;
+    QList<TLinkResumePoint> Resume;
     QCborMap ToMap() const;
     static std::optional<TConnectFrame> FromMap(const QCborMap &AMap);
 };
@@ -113,12 +132,28 @@ struct TAckFrame {
     static std::optional<TAckFrame> FromMap(const QCborMap &AMap);
 };
 
-// A new value of a shared resource, for the mirror of the same name.
+// A new value of a shared resource, for the mirror of the same name. A numbered value carries
+// its serial (from 1) and the publisher's run tag; a peer that numbers nothing leaves both 0.
 struct TResourceFrame {
     QString From;
     QString To;
     QString Name;
     QString Value;
+    qint64 Serial = 0;
+    qint64 Run = 0;
     QCborMap ToMap() const;
     static std::optional<TResourceFrame> FromMap(const QCborMap &AMap);
+};
+
+// What a resume point came to, sent before the values it recovers.
+struct TResumedFrame {
+    QString From;
+    QString To;
+    QString Name;
+    qint64 Run = 0; // the publisher's current run tag
+    qint64 Recovered = 0;
+    qint64 Lost = 0;
+    bool Restarted = false;
+    QCborMap ToMap() const;
+    static std::optional<TResumedFrame> FromMap(const QCborMap &AMap);
 };

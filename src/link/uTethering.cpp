@@ -5,6 +5,7 @@
 #include "link/uLinkEngine.h"
 
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUuid>
 #include <future>
@@ -44,7 +45,18 @@ void TLocalResource::SetValue(const QString &AValue) {
     }
 }
 
+void TLocalResource::SetBacklog(int AMaxCount, int AMaxAgeMs) {
+    if (FKind == rkShared) {
+        FProfile->SetBacklog(this, AMaxCount, AMaxAgeMs);
+    }
+}
+
 void TLocalResource::Receive(const TRemoteResource &AResource) {
+    // Kept by the session's manager, never by a name inside the value; only mirrors that exist
+    // keep one, so a manager cannot make the list grow.
+    if (AResource.Serial > 0) {
+        FResumePoints[AResource.Sender.ManagerIdentifier] = {AResource.Run, AResource.Serial};
+    }
     FValue = AResource.AsString();
     if (OnResourceReceived) {
         OnResourceReceived(this, AResource);
@@ -126,6 +138,17 @@ void TTetheringManager::SetEnabled(bool AEnabled) {
     if (!started) {
         Q_EMIT ErrorOccurred(error);
     }
+}
+
+bool TTetheringManager::SetIdentifier(const QString &AIdentifier) {
+    static const QRegularExpression guid(QStringLiteral(
+        "^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
+    if (FEnabled || !guid.match(AIdentifier).hasMatch() ||
+        QUuid::fromString(AIdentifier).isNull()) {
+        return false;
+    }
+    FIdentifier = AIdentifier.toUpper();
+    return true;
 }
 
 quint16 TTetheringManager::SessionPort() const {
@@ -318,6 +341,16 @@ void TTetheringManager::EngineSendFinished(quint64 ATicket, const TLinkOutcome &
     }
 }
 
+void TTetheringManager::EngineResumed(const QString &ALocalProfile, const TResumeReport &AReport,
+                                      qint64 ARun) {
+    if (!FLiveSessions.contains(AReport.Remote.SessionId)) {
+        return;
+    }
+    if (TTetheringAppProfile *profile = FindProfile(ALocalProfile)) {
+        profile->ResumeReported(AReport, ARun);
+    }
+}
+
 void TTetheringManager::EngineError(const QString &AMessage) {
     qWarning("%s", qUtf8Printable(AMessage));
     Q_EMIT ErrorOccurred(AMessage);
@@ -375,6 +408,14 @@ bool TTetheringAppProfile::Connect(const TTetheringProfileInfo &AProfile,
         return false;
     }
     const TTetheringProfileInfo remote = *found;
+    // Where each mirror stopped receiving from that manager, so that it gets what it missed.
+    QList<TLinkResumePoint> resume;
+    for (const TLocalResource *resource : std::as_const(FResources)) {
+        const auto point = resource->FResumePoints.constFind(remote.ManagerIdentifier);
+        if (resource->Kind() == rkMirror && point != resource->FResumePoints.cend()) {
+            resume.append({resource->Name(), point->Run, point->Serial});
+        }
+    }
     RemoveProfile(FConnectedProfiles, remote);
     FConnectedProfiles.append(remote);
     const QPointer<TTetheringAppProfile> self(this);
@@ -386,8 +427,8 @@ bool TTetheringAppProfile::Connect(const TTetheringProfileInfo &AProfile,
             ADone(AOutcome);
         }
     });
-    FManager->Call([ticket, local = State(this), remote](TLinkEngine *AEngine) {
-        AEngine->Connect(ticket, local, remote);
+    FManager->Call([ticket, local = State(this), remote, resume](TLinkEngine *AEngine) {
+        AEngine->Connect(ticket, local, remote, resume);
     });
     return true;
 }
@@ -442,6 +483,26 @@ void TTetheringAppProfile::Publish(const TLocalResource *AResource) {
             AEngine->Publish(local, name, value, replay);
         });
     }
+}
+
+void TTetheringAppProfile::SetBacklog(const TLocalResource *AResource, int AMaxCount,
+                                      int AMaxAgeMs) {
+    if (FManager) {
+        FManager->Call([local = FIdentifier, name = AResource->Name(), AMaxCount, AMaxAgeMs](
+                           TLinkEngine *A) { A->SetBacklog(local, name, AMaxCount, AMaxAgeMs); });
+    }
+}
+
+void TTetheringAppProfile::ResumeReported(const TResumeReport &AReport, qint64 ARun) {
+    TLocalResource *mirror = Resource(AReport.Resource);
+    if (AReport.Restarted && mirror != nullptr) {
+        // Nothing of the new run received yet: a later return starts from its beginning.
+        mirror->FResumePoints[AReport.Remote.ManagerIdentifier] = {ARun, 0};
+    }
+    if (OnResumed) {
+        OnResumed(this, AReport);
+    }
+    Q_EMIT Resumed(AReport);
 }
 
 TLinkOutcome TTetheringAppProfile::Receive(const TRemoteResource &AResource) {

@@ -21,10 +21,12 @@
 
 // A remote manager, as discovery reports it.
 struct TTetheringManagerInfo {
-    QString ManagerIdentifier; // GUID text in braces, new for every run of that manager
-    QString ManagerName;       // the remote manager's Text
-    QString ManagerText;       // free text the manager advertises
-    QString ConnectionString;  // address "$" port
+    // GUID text in braces: the same across runs of a manager that keeps one (SetIdentifier),
+    // otherwise new for every run of that manager.
+    QString ManagerIdentifier;
+    QString ManagerName;      // the remote manager's Text
+    QString ManagerText;      // free text the manager advertises
+    QString ConnectionString; // address "$" port
 };
 
 // A profile hosted by a remote manager.
@@ -44,11 +46,27 @@ struct TRemoteResource {
     QString Name; // resource name for mirror updates, else empty
     QByteArray Value;
     bool IsStream = false; // true: a stream; false: a text value (UTF-8)
+    // A shared resource's value: its number, from 1 for each run of the publisher, and that
+    // run's tag. Both 0 when the publisher numbers nothing.
+    qint64 Serial = 0;
+    qint64 Run = 0;
     // Who sent it: the remote profile as the session it came on knows it. Never taken from the
     // value itself.
     TTetheringProfileInfo Sender;
     // The value as text: a text value unchanged, a stream from its first byte as UTF-8.
     QString AsString() const;
+};
+
+// What a mirror that came back to a manager gets before the values it missed: how many of them
+// follow (Recovered) and how many were no longer kept (Lost). Restarted: the publisher has run
+// anew since the last value received, so what it published before is unknown (Lost is 0) and
+// Recovered counts what its new run kept.
+struct TResumeReport {
+    TTetheringProfileInfo Remote;
+    QString Resource;
+    qint64 Recovered = 0;
+    qint64 Lost = 0;
+    bool Restarted = false;
 };
 
 // What became of a stream or text value sent to a remote profile.
@@ -99,6 +117,9 @@ public:
     virtual void EngineReceived(const QString &ALocalProfile, const TRemoteResource &AResource,
                                 quint64 ASequence) = 0;
     virtual void EngineSendFinished(quint64 ATicket, const TLinkOutcome &AOutcome) = 0;
+    // A resume point our connect sent was answered; ARun is the publisher's current run.
+    virtual void EngineResumed(const QString &ALocalProfile, const TResumeReport &AReport,
+                               qint64 ARun) = 0;
     virtual void EngineError(const QString &AMessage) = 0;
 
 protected:
@@ -122,6 +143,10 @@ public:
     // not, or the last event would reach every newcomer as a new one.
     bool ReplayOnConnect() const { return FReplayOnConnect; }
     void SetReplayOnConnect(bool AReplay) { FReplayOnConnect = AReplay; }
+    // Shared: keeps the latest values published, at most AMaxCount and none older than
+    // AMaxAgeMs (<= 0: no age bound), so that a mirror coming back after a gap gets them.
+    // AMaxCount <= 0 keeps none (the default).
+    void SetBacklog(int AMaxCount, int AMaxAgeMs);
 
     // Mirror: a new value arrived.
     std::function<void(QObject *ASender, const TRemoteResource &AResource)> OnResourceReceived;
@@ -135,11 +160,18 @@ private:
     TLocalResource(TTetheringAppProfile *AProfile, const QString &AName, TResourceKind AKind);
     void Receive(const TRemoteResource &AResource);
 
+    // Mirror: the last numbered value received from each remote manager, by its identifier.
+    struct TResumePoint {
+        qint64 Run = 0;
+        qint64 Serial = 0;
+    };
+
     TTetheringAppProfile *FProfile;
     QString FName;
     TResourceKind FKind;
     QString FValue;
     bool FReplayOnConnect = true;
+    QHash<QString, TResumePoint> FResumePoints;
 };
 
 // One per program side. While enabled it answers discovery queries for its profiles and accepts
@@ -163,6 +195,10 @@ public:
     // every peer and closes them.
     void SetEnabled(bool AEnabled);
     QString Identifier() const { return FIdentifier; }
+    // Keeps AIdentifier (GUID text in braces, any case) instead of the one made for this run, so
+    // that peers know this manager again after a restart. Only while disabled; false, and
+    // nothing changed, for any other text.
+    bool SetIdentifier(const QString &AIdentifier);
 
     // Seeks, for ATimeoutMs, managers that host a profile of one of AProfileGroups whose text is
     // one of AProfileTexts (an empty list matches anything); then OnEndManagersDiscovery.
@@ -240,6 +276,8 @@ private:
     void EngineReceived(const QString &ALocalProfile, const TRemoteResource &AResource,
                         quint64 ASequence) override;
     void EngineSendFinished(quint64 ATicket, const TLinkOutcome &AOutcome) override;
+    void EngineResumed(const QString &ALocalProfile, const TResumeReport &AReport,
+                       qint64 ARun) override;
     void EngineError(const QString &AMessage) override;
 
     QString FIdentifier;
@@ -285,7 +323,10 @@ public:
     // Joins AProfile (of a paired manager) to ConnectedProfiles at once and asks the peer; a
     // peer that refuses takes it out again. False when that manager is not paired. Values sent
     // after this call reach the peer after the request, so they need not wait for the answer;
-    // ADone hears the peer's answer.
+    // ADone hears the peer's answer. When mirror resources of this profile already received
+    // values from that manager, the request asks for what was published since: each resource
+    // that keeps a backlog answers with OnResumed, then those values through the mirror as
+    // usual, before any newer one.
     bool Connect(const TTetheringProfileInfo &AProfile, TLinkOutcomeHandler ADone = {});
     void Disconnect(const TTetheringProfileInfo &AProfile);
     QList<TTetheringProfileInfo> ConnectedProfiles() const { return FConnectedProfiles; }
@@ -308,9 +349,13 @@ public:
     // OnResourceReceived counts as executed.
     std::function<TLinkOutcome(QObject *ASender, const TRemoteResource &AResource)>
         OnRequestReceived;
+    // A manager this profile connected to again says what follows for one mirror resource;
+    // raised before the recovered values reach it.
+    std::function<void(QObject *ASender, const TResumeReport &AReport)> OnResumed;
 
 Q_SIGNALS:
     void ResourceReceived(const TRemoteResource &AResource);
+    void Resumed(const TResumeReport &AReport);
 
 private:
     friend class TTetheringManager;
@@ -322,6 +367,8 @@ private:
     TLinkOutcome Receive(const TRemoteResource &AResource);
     void RemoteConnected(const TTetheringProfileInfo &ARemote, bool AConnected);
     void ManagerLost(const QString &AManagerIdentifier);
+    void SetBacklog(const TLocalResource *AResource, int AMaxCount, int AMaxAgeMs);
+    void ResumeReported(const TResumeReport &AReport, qint64 ARun);
 
     QPointer<TTetheringManager> FManager;
     QString FIdentifier;
@@ -334,4 +381,5 @@ private:
 Q_DECLARE_METATYPE(TTetheringManagerInfo)
 Q_DECLARE_METATYPE(TTetheringProfileInfo)
 Q_DECLARE_METATYPE(TRemoteResource)
+Q_DECLARE_METATYPE(TResumeReport)
 Q_DECLARE_METATYPE(TPairingFailure)

@@ -6,6 +6,7 @@
 #include "support/LinkSupport.h"
 #include "support/TestSupport.h"
 
+#include <QCborArray>
 #include <QElapsedTimer>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -14,8 +15,10 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,7 +38,10 @@ QString NewGroup() {
 // One side of the link: a manager with one profile.
 struct TPeer {
     TPeer(const QString &AName, const QString &AGroup, const QString &AProfileText,
-          TResourceKind AKind) {
+          TResourceKind AKind, const QString &AIdentifier = {}) {
+        if (!AIdentifier.isEmpty()) {
+            Manager.SetIdentifier(AIdentifier);
+        }
         Manager.Text = AName;
         Manager.ManagerText = AName + QStringLiteral(";3;db1;db2");
         Manager.Password = ManagerPassword;
@@ -69,11 +75,49 @@ struct TMonitor : TPeer {
 };
 
 std::unique_ptr<TPeer> NewManager(const QString &AGroup,
-                                  const QString &AName = QStringLiteral("zelvoraServiceManager")) {
-    auto manager = std::make_unique<TPeer>(AName, AGroup, CommandText, rkShared);
+                                  const QString &AName = QStringLiteral("zelvoraServiceManager"),
+                                  const QString &AIdentifier = {}) {
+    auto manager = std::make_unique<TPeer>(AName, AGroup, CommandText, rkShared, AIdentifier);
     manager->Profile.Resource(QStringLiteral("ResLogList"))->SetReplayOnConnect(false);
+    manager->Profile.Resource(QStringLiteral("ResLogList"))->SetBacklog(20000, 600000);
     return manager;
 }
+
+// Publishes numbered records on a shared resource at a steady rate, as a busy manager would.
+class TFeed {
+public:
+    explicit TFeed(int ARatePerSecond)
+        : FRate(ARatePerSecond) {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            const qint64 due = FClock.elapsed() * FRate / 1000;
+            while (FDue < due) {
+                ++FDue;
+                Publish();
+            }
+        });
+    }
+    void Start(TLocalResource *AResource) {
+        FResource = AResource;
+        FDue = 0;
+        FClock.start();
+        FTimer.start(1);
+    }
+    void Stop() { FTimer.stop(); }
+    void Publish() {
+        Published.append(QStringLiteral("Catraca %1;registro %2;")
+                             .arg(Published.size() % 7)
+                             .arg(Published.size()));
+        FResource->SetValue(Published.last());
+    }
+    QStringList Published;
+
+private:
+    int FRate;
+    TLocalResource *FResource = nullptr;
+    QTimer FTimer;
+    QElapsedTimer FClock;
+    qint64 FDue = 0;
+};
 
 // Pairs AMonitor with AManager and connects to its command profile.
 bool PairAndConnect(TMonitor &AMonitor, const TPeer &AManager) {
@@ -120,6 +164,27 @@ public:
         Write(EncodeLinkFrame(
             THelloFrame{CLinkProtocolVersion, QStringLiteral("{RAW}"), {}, {}}.ToMap()));
     }
+    // The next frame AWanted accepts, keeping the others in Skipped; an empty map when none
+    // came in time.
+    QCborMap Next(const std::function<bool(const QCborMap &)> &AWanted, int ATimeoutMs = 5000) {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            QCborMap frame;
+            while (FDecoder.Next(frame) == TLinkFrameDecoder::frFrame) {
+                if (AWanted(frame)) {
+                    return frame;
+                }
+                Skipped.append(frame);
+            }
+            if (timer.elapsed() > ATimeoutMs ||
+                FSocket.state() != QAbstractSocket::ConnectedState) {
+                return {};
+            }
+            FSocket.waitForReadyRead(50);
+            FDecoder.Append(FSocket.readAll());
+        }
+    }
     // True when the peer closed the session within ATimeoutMs.
     bool ClosedByPeer(int ATimeoutMs) {
         QElapsedTimer timer;
@@ -132,10 +197,32 @@ public:
     }
 
     QSslSocket FSocket;
+    TLinkFrameDecoder FDecoder;
+    QList<QCborMap> Skipped; // the frames Next passed over
 };
+
+QCborMap ConnectFrame(const QString &AGroup, const QString &ATo, const QCborValue &AResume) {
+    QCborMap frame{{QStringLiteral("t"), QStringLiteral("connect")},
+                   {QStringLiteral("seq"), 1},
+                   {QStringLiteral("from"), QStringLiteral("{RAW-PROFILE}")},
+                   {QStringLiteral("text"), QStringLiteral("monitorCommand")},
+                   {QStringLiteral("group"), AGroup},
+                   {QStringLiteral("to"), ATo}};
+    if (!AResume.isUndefined()) {
+        frame.insert(QStringLiteral("resume"), AResume);
+    }
+    return frame;
+}
+
+QCborMap Point(const QString &AName, const QCborValue &ARun, const QCborValue &ASerial) {
+    return {{QStringLiteral("name"), AName},
+            {QStringLiteral("run"), ARun},
+            {QStringLiteral("sn"), ASerial}};
+}
 } // namespace
 
 Q_DECLARE_METATYPE(TLinkOutcome::TKind)
+Q_DECLARE_METATYPE(QCborValue)
 
 class TestLink : public QObject {
     Q_OBJECT
@@ -145,6 +232,31 @@ private Q_SLOTS:
         QString reason;
         QVERIFY2(TTetheringManager::SupportsSessions(&reason), qPrintable(reason));
         QCOMPARE(qgetenv("MONITOR_DISCOVERY_TARGETS"), QByteArray("127.0.0.1"));
+    }
+
+    void identifierIsKeptOnlyAsAGuidInBraces_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("kept"); // empty: refused
+        const QString guid = QStringLiteral("{6F1C2A9E-0B7D-4C3E-9A58-2D4E6F8A0B1C}");
+        QTest::newRow("upper case") << guid << false << guid;
+        QTest::newRow("lower case") << guid.toLower() << false << guid;
+        QTest::newRow("while enabled") << guid << true << QString();
+        QTest::newRow("without braces") << guid.mid(1, 36) << false << QString();
+        QTest::newRow("the null GUID")
+            << QStringLiteral("{00000000-0000-0000-0000-000000000000}") << false << QString();
+        QTest::newRow("trailing text") << guid + u'x' << false << QString();
+    }
+    void identifierIsKeptOnlyAsAGuidInBraces() {
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        QFETCH(QString, kept);
+        TTetheringManager manager;
+        manager.AcceptsSessions = false;
+        manager.SetEnabled(enabled);
+        const QString before = manager.Identifier();
+        QCOMPARE(manager.SetIdentifier(text), !kept.isEmpty());
+        QCOMPARE(manager.Identifier(), kept.isEmpty() ? before : kept);
     }
 
     void discoveryFindsEveryManagerOnTheHost() {
@@ -403,11 +515,237 @@ private Q_SLOTS:
             [&](QObject *, const TRemoteResource &A) { logs.append(A.AsString()); };
         monitor.Profile.Resource(QStringLiteral("ResQtdeStatusEquipamentos"))->OnResourceReceived =
             [&](QObject *, const TRemoteResource &A) { counts.append(A.AsString()); };
+        QSignalSpy reports(&monitor.Profile, &TTetheringAppProfile::Resumed);
         QVERIFY(PairAndConnect(monitor, *manager));
         QTRY_COMPARE(counts, QStringList{QStringLiteral("3;1")});
         manager->Profile.Resource(QStringLiteral("ResLogList"))
             ->SetValue(QStringLiteral("Catraca 1;registro novo;"));
         QTRY_COMPARE(logs, QStringList{QStringLiteral("Catraca 1;registro novo;")});
+        // Kept for a monitor that comes back, never handed to one that comes for the first time.
+        QCOMPARE(reports.size(), 0);
+    }
+
+    // A monitor that comes back after a gap gets a report, then every record it missed that
+    // the manager still keeps, in order and once, and only then the live ones.
+    void resumeAfterAGap_data() {
+        QTest::addColumn<int>("backlog");
+        QTest::addColumn<int>("ageMs");
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("the backlog holds the gap") << 20000 << 600000 << false;
+        QTest::newRow("the backlog is smaller than the gap") << 500 << 600000 << false;
+        QTest::newRow("the gap is older than the backlog keeps") << 20000 << 500 << false;
+        QTest::newRow("the manager restarted") << 20000 << 600000 << true;
+    }
+    void resumeAfterAGap() {
+        QFETCH(int, backlog);
+        QFETCH(int, ageMs);
+        QFETCH(bool, restart);
+        const QString group = NewGroup();
+        auto manager = NewManager(group);
+        const auto log = [&] { return manager->Profile.Resource(QStringLiteral("ResLogList")); };
+        log()->SetBacklog(backlog, ageMs);
+        TMonitor monitor(group);
+        QStringList received;
+        QList<TResumeReport> reports;
+        qsizetype reportedAt = -1; // records received when the report came
+        monitor.Profile.Resource(QStringLiteral("ResLogList"))->OnResourceReceived =
+            [&](QObject *, const TRemoteResource &A) { received.append(A.AsString()); };
+        monitor.Profile.OnResumed = [&](QObject *ASender, const TResumeReport &AReport) {
+            QCOMPARE(ASender, &monitor.Profile);
+            reports.append(AReport);
+            reportedAt = received.size();
+        };
+        QSignalSpy signalled(&monitor.Profile, &TTetheringAppProfile::Resumed);
+        QVERIFY(PairAndConnect(monitor, *manager));
+        TFeed feed(1000);
+        feed.Start(log());
+        QTRY_VERIFY_WITH_TIMEOUT(received.size() >= 300, 10000);
+
+        if (restart) {
+            // All of the first run arrived; the second knows nothing of it but keeps the
+            // identifier.
+            feed.Stop();
+            QTRY_COMPARE_WITH_TIMEOUT(received.size(), feed.Published.size(), 10000);
+            const QString identifier = manager->Manager.Identifier();
+            manager.reset();
+            manager = NewManager(group, QStringLiteral("zelvoraServiceManager"), identifier);
+            QCOMPARE(manager->Manager.Identifier(), identifier);
+            log()->SetBacklog(backlog, ageMs);
+            feed.Start(log());
+        } else {
+            TLinkFaultSeam::AbortSessions(manager->Manager);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.Manager.PairedManagers().isEmpty(), 5000);
+        const qsizetype before = received.size();
+        QTest::qWait(2000);
+        const qsizetype publishedBefore = feed.Published.size();
+        QVERIFY(PairAndConnect(monitor, *manager));
+        const qsizetype publishedAfter = feed.Published.size();
+        QTest::qWait(300);
+        feed.Stop();
+
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(signalled.size(), 1);
+        const TResumeReport report = reports.first();
+        QCOMPARE(reportedAt, before);
+        QCOMPARE(report.Resource, QStringLiteral("ResLogList"));
+        QCOMPARE(report.Remote.ManagerIdentifier, manager->Manager.Identifier());
+        QCOMPARE(report.Remote.ProfileIdentifier, manager->Profile.Identifier());
+        QCOMPARE(report.Restarted, restart);
+        // What the manager published after the point and before it took the connect.
+        const qint64 missed = report.Recovered + report.Lost;
+        QVERIFY2(missed >= publishedBefore - before && missed <= publishedAfter - before,
+                 qPrintable(QStringLiteral("%1 not in %2..%3")
+                                .arg(missed)
+                                .arg(publishedBefore - before)
+                                .arg(publishedAfter - before)));
+        if (ageMs < 2000) {
+            // Only what was published within the age bound before the connect is kept.
+            QVERIFY(report.Lost > 0 && report.Recovered > 0 && report.Recovered < missed);
+        } else {
+            QCOMPARE(report.Recovered, qMin<qint64>(backlog, missed));
+            QVERIFY(restart || backlog >= missed || report.Lost > 0);
+        }
+        QStringList expected = feed.Published;
+        expected.remove(before, report.Lost);
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), expected.size(), 20000);
+        QTest::qWait(200); // nothing doubled trails behind
+        QCOMPARE(received, expected);
+    }
+
+    // Resume points come from an authenticated peer, but any peer may be hostile: none makes
+    // the manager fail, send more than it keeps, or send it more than once.
+    void hostileResumePoints_data() {
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("reports");
+        QTest::addColumn<qint64>("recovered");
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("a serial far beyond the run") << "beyond" << false << 1 << 6LL << true;
+        QTest::newRow("one point many times") << "repeated" << false << 1 << 3LL << false;
+        QTest::newRow("resources without a backlog") << "elsewhere" << false << 0 << 0LL << false;
+        QTest::newRow("a negative serial") << "negative" << true << 0 << 0LL << false;
+        QTest::newRow("too many points") << "many" << true << 0 << 0LL << false;
+        QTest::newRow("a serial as text") << "text" << true << 0 << 0LL << false;
+        QTest::newRow("not a list") << "scalar" << true << 0 << 0LL << false;
+    }
+    void hostileResumePoints() {
+        QFETCH(QString, points);
+        QFETCH(bool, closed);
+        QFETCH(int, reports);
+        QFETCH(qint64, recovered);
+        QFETCH(bool, restarted);
+        const QString group = NewGroup();
+        auto manager = NewManager(group);
+        TLocalResource *log = manager->Profile.Resource(QStringLiteral("ResLogList"));
+        for (int index = 0; index < 5; ++index) {
+            log->SetValue(QStringLiteral("Catraca 1;registro %1;").arg(index));
+        }
+        TRawClient raw(manager->Manager.SessionPort());
+        QVERIFY(raw.Encrypted());
+        raw.Hello();
+        const QString to = manager->Profile.Identifier();
+        raw.Write(EncodeLinkFrame(ConnectFrame(group, to, QCborValue())));
+        QVERIFY(!raw.Next([](const QCborMap &A) { return LinkFrameKind(A) == "ack"; }).isEmpty());
+        log->SetValue(QStringLiteral("Catraca 1;registro 5;"));
+        const QCborMap sixth =
+            raw.Next([](const QCborMap &A) { return LinkFrameKind(A) == "res"; });
+        QCOMPARE(sixth.value(QStringLiteral("sn")).toInteger(), 6);
+        const qint64 run = sixth.value(QStringLiteral("run")).toInteger();
+
+        const QString name = QStringLiteral("ResLogList");
+        QCborArray list;
+        if (points == QLatin1String("beyond")) {
+            list.append(Point(name, run, qint64(1) << 62));
+        } else if (points == QLatin1String("repeated") || points == QLatin1String("many")) {
+            for (int index = 0; index < (points == QLatin1String("many") ? 65 : 64); ++index) {
+                list.append(Point(name, run, 3));
+            }
+        } else if (points == QLatin1String("elsewhere")) {
+            list.append(Point(QStringLiteral("ResQtdeStatusEquipamentos"), run, 0));
+            list.append(Point(QStringLiteral("Nada"), run, 0));
+        } else if (points == QLatin1String("negative")) {
+            list.append(Point(name, run, -1));
+        } else if (points == QLatin1String("text")) {
+            list.append(Point(name, run, QStringLiteral("3")));
+        }
+        QCborMap again = ConnectFrame(
+            group, to, points == QLatin1String("scalar") ? QCborValue(7) : QCborValue(list));
+        again.insert(QStringLiteral("seq"), 2);
+        raw.Write(EncodeLinkFrame(again));
+        if (closed) {
+            // At once, well before the silence limit would close it anyway.
+            QVERIFY(raw.ClosedByPeer(1500));
+            TMonitor monitor(group);
+            QVERIFY(PairAndConnect(monitor, *manager));
+            return;
+        }
+        QVERIFY(!raw.Next([](const QCborMap &A) {
+                        return LinkFrameKind(A) == "ack" && A.value(QStringLiteral("seq")) == 2;
+                    })
+                     .isEmpty());
+        raw.Skipped.clear();
+        log->SetValue(QStringLiteral("marcador"));
+        QVERIFY(!raw.Next([](const QCborMap &A) {
+                        return A.value(QStringLiteral("value")) == QStringLiteral("marcador");
+                    })
+                     .isEmpty());
+        QList<QCborMap> resumed;
+        QList<qint64> serials;
+        for (const QCborMap &frame : std::as_const(raw.Skipped)) {
+            if (LinkFrameKind(frame) == QLatin1String("resumed")) {
+                resumed.append(frame);
+            } else if (LinkFrameKind(frame) == QLatin1String("res")) {
+                serials.append(frame.value(QStringLiteral("sn")).toInteger());
+            }
+        }
+        QCOMPARE(resumed.size(), reports);
+        QCOMPARE(serials.size(), recovered);
+        for (qsizetype index = 0; index < serials.size(); ++index) {
+            QCOMPARE(serials.at(index), 7 - recovered + index);
+        }
+        if (reports > 0) {
+            QCOMPARE(resumed.first().value(QStringLiteral("recovered")).toInteger(), recovered);
+            QCOMPARE(resumed.first().value(QStringLiteral("lost")).toInteger(), 0);
+            QCOMPARE(resumed.first().value(QStringLiteral("restarted")).toBool(), restarted);
+            QCOMPARE(resumed.first().value(QStringLiteral("run")).toInteger(), run);
+        }
+    }
+
+    // A report is believed only when this side asked for it, once, on the session it asked on.
+    void unaskedReportsAreDropped() {
+        const QString group = NewGroup();
+        auto manager = NewManager(group);
+        TMonitor monitor(group);
+        QStringList received;
+        monitor.Profile.Resource(QStringLiteral("ResLogList"))->OnResourceReceived =
+            [&](QObject *, const TRemoteResource &A) { received.append(A.AsString()); };
+        QList<TResumeReport> reports;
+        monitor.Profile.OnResumed = [&](QObject *, const TResumeReport &A) { reports.append(A); };
+        TLocalResource *log = manager->Profile.Resource(QStringLiteral("ResLogList"));
+        const auto forge = [&] {
+            TLinkFaultSeam::SendFrame(manager->Manager, TResumedFrame{manager->Profile.Identifier(),
+                                                                      monitor.Profile.Identifier(),
+                                                                      QStringLiteral("ResLogList"),
+                                                                      1, 5, 1000000, false}
+                                                            .ToMap());
+            // Frames of a session arrive in order: once this one is in, the forgery was read.
+            log->SetValue(QStringLiteral("depois %1").arg(received.size()));
+            return QTest::qWaitFor([&] { return received.last().startsWith(u"depois"); });
+        };
+        QVERIFY(PairAndConnect(monitor, *manager));
+        log->SetValue(QStringLiteral("primeiro"));
+        QTRY_COMPARE(received.size(), 1);
+        QVERIFY(forge());
+        QCOMPARE(reports.size(), 0);
+
+        TLinkFaultSeam::AbortSessions(manager->Manager);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.Manager.PairedManagers().isEmpty(), 5000);
+        QVERIFY(PairAndConnect(monitor, *manager));
+        QTRY_COMPARE(reports.size(), 1);
+        QCOMPARE(reports.first().Lost, 0);
+        QVERIFY(forge());
+        QCOMPARE(reports.size(), 1);
     }
 
     void publishedRecordsArriveInOrder() {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QUuid>
 #include <ZXing/ReadBarcode.h>
@@ -548,6 +549,45 @@ private Q_SLOTS:
         QCOMPARE(session.Sim->PublishedLogRecords(), Count + 2);
     }
 
+    // Records published while a monitor's link is down reach it when it comes back, as far as
+    // the log backlog reaches.
+    void recordsMissedWhileAwayArrive_data() {
+        QTest::addColumn<int>("backlog");
+        QTest::addColumn<int>("recovered");
+        QTest::newRow("the default backlog") << TSimOptions().LogBacklogCount << 100;
+        QTest::newRow("a smaller backlog") << 40 << 40;
+        QTest::newRow("no backlog") << 0 << 0;
+    }
+    void recordsMissedWhileAwayArrive() {
+        QFETCH(int, backlog);
+        QFETCH(int, recovered);
+        TSimOptions options = Options();
+        options.LogBacklogCount = backlog;
+        TSimSession session;
+        QVERIFY(session.Open(options));
+        QVERIFY(session.Drain());
+        TSimTestMonitor &monitor = *session.Monitor;
+        monitor.Logs.clear();
+        TLinkFaultSeam::AbortSessions(*session.Sim->Manager());
+        QTRY_COMPARE_WITH_TIMEOUT(monitor.Shutdowns.size(), 1, 5000);
+        QStringList missed;
+        for (int index = 0; index < 100; ++index) {
+            missed.append(QStringLiteral("Portão Norte;Acesso liberado - registro %1").arg(index));
+            session.Sim->PublishLog(QStringLiteral("Portão Norte"), missed.last().section(u';', 1));
+        }
+        QSignalSpy reports(&monitor.Profile, &TTetheringAppProfile::Resumed);
+        QVERIFY(monitor.PairAndConnect(InfoOf(*session.Sim)));
+        QVERIFY(session.Drain());
+        QCOMPARE(monitor.Logs, missed.mid(100 - recovered));
+        QCOMPARE(reports.size(), backlog > 0 ? 1 : 0);
+        if (backlog > 0) {
+            const auto report = reports.first().first().value<TResumeReport>();
+            QCOMPARE(report.Recovered, recovered);
+            QCOMPARE(report.Lost, 100 - recovered);
+            QVERIFY(!report.Restarted);
+        }
+    }
+
     // Whatever happens to one manager, the monitor hears of it within 5 s and its session with
     // another manager goes on.
     void shutdownIsNoticed_data() {
@@ -650,6 +690,58 @@ private Q_SLOTS:
             QCOMPARE(monitor.WaitForReply(ManagerReplies::AccessKeyPermissions),
                      name.section(QRegularExpression(QStringLiteral("[-.]")), 0, 0));
         }
+    }
+
+    // Monitors know a restarted manager by its identifier: the program keeps the one it made on
+    // its first run in its settings, unless told another.
+    void identifierSurvivesARestart_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected"); // empty: the one saved on the first run
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("kept in the settings") << QStringList() << QString() << true;
+        QTest::newRow("given on the command line")
+            << QStringList{QStringLiteral("--identifier"),
+                           QStringLiteral("{6f1c2a9e-0b7d-4c3e-9a58-2d4e6f8a0b1c}")}
+            << QStringLiteral("{6F1C2A9E-0B7D-4C3E-9A58-2D4E6F8A0B1C}") << false;
+    }
+    void identifierSurvivesARestart() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        QFETCH(bool, saved);
+        QTemporaryDir settings;
+        QStringList seen;
+        for (int run = 0; run < 2; ++run) {
+            TSimProcess child(arguments, settings.path());
+            QVERIFY(child.WaitReady());
+            seen.append(child.Info().ManagerIdentifier);
+            child.Signal(SIGTERM);
+            QVERIFY(child.Process().waitForFinished(5000));
+        }
+        QCOMPARE(seen.at(1), seen.at(0));
+        QVERIFY(!QUuid::fromString(seen.at(0)).isNull());
+        if (!expected.isEmpty()) {
+            QCOMPARE(seen.at(0), expected);
+        }
+        const QSettings stored(
+            settings.filePath(QStringLiteral("Zelvora/zelvora-manager-sim.conf")),
+            QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("sim/identifier")).toString(),
+                 saved ? seen.at(0) : QString());
+    }
+
+    void childrenNeverShareAnIdentifier() {
+        // One after the other, so that a second one would find what the first one saved.
+        TSimProcess first({});
+        QVERIFY(first.WaitReady());
+        TSimProcess second({});
+        QVERIFY(second.WaitReady());
+        QVERIFY(first.Info().ManagerIdentifier != second.Info().ManagerIdentifier);
+
+        QTemporaryDir settings;
+        TSimProcess invalid({QStringLiteral("--identifier"), QStringLiteral("{não-é-um-guid}")},
+                            settings.path());
+        QVERIFY(invalid.Process().waitForFinished(5000));
+        QCOMPARE(invalid.Process().exitCode(), 2);
     }
 
     void acknowledgements_data() {

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
 #include <csignal>
 #include <sys/prctl.h>
 
@@ -92,7 +93,16 @@ TTetheringManagerInfo FindByDisplayName(const QList<TTetheringManagerInfo> &AMan
     return {};
 }
 
-TSimProcess::TSimProcess(const QStringList &AArguments) {
+TSimProcess::TSimProcess(const QStringList &AArguments, const QString &ASettingsFolder) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (ASettingsFolder.isEmpty()) {
+        environment.insert(QStringLiteral("ZELVORA_SIM_IDENTIFIER"),
+                           QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+    } else {
+        environment.remove(QStringLiteral("ZELVORA_SIM_IDENTIFIER"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), ASettingsFolder);
+    }
+    FProcess.setProcessEnvironment(environment);
     FProcess.setProgram(QStringLiteral(ZELVORA_SIM_PATH));
     FProcess.setArguments(QStringList{QStringLiteral("--log-rate"), QStringLiteral("0"),
                                       QStringLiteral("--generate"), QStringLiteral("4")} +

@@ -39,7 +39,10 @@ TTetheringManagerInfo FindByDisplayName(const QList<TTetheringManagerInfo> &AMan
 class TSimProcess {
 public:
     // Starts the program with four generated turnstiles and no generated logs, then AArguments.
-    explicit TSimProcess(const QStringList &AArguments);
+    // Without ASettingsFolder it gets an identifier of its own, so that programs started side
+    // by side never pose as one manager; with it, that folder holds its settings and it keeps
+    // its identifier there.
+    explicit TSimProcess(const QStringList &AArguments, const QString &ASettingsFolder = {});
     ~TSimProcess();
     // Waits for the line the program prints once its link listens.
     bool WaitReady();
