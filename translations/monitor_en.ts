@@ -715,6 +715,17 @@
         <source>— reconectado às %1, desconectado por %2 s; %3 —</source>
         <translation>— reconnected at %1, disconnected for %2 s; %3 —</translation>
     </message>
+    <message numerus="yes">
+        <source>o gerente foi reiniciado; %n registro(s) desde o reinício</source>
+        <translation>
+            <numerusform>the manager was restarted; %n record since the restart</numerusform>
+            <numerusform>the manager was restarted; %n records since the restart</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 registro(s) recuperado(s), %2 perdido(s)</source>
+        <translation>%1 record(s) recovered, %2 lost</translation>
+    </message>
     <message>
         <source>Histórico</source>
         <translation>History</translation>

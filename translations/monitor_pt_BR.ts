@@ -715,6 +715,17 @@
         <source>— reconectado às %1, desconectado por %2 s; %3 —</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>o gerente foi reiniciado; %n registro(s) desde o reinício</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 registro(s) recuperado(s), %2 perdido(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Histórico</source>
         <translation type="unfinished"></translation>

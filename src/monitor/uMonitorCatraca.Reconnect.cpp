@@ -26,6 +26,19 @@ void TfrmMonitorCatraca::SetupReconnection() {
     FGapTimer = new QTimer(this);
     FGapTimer->setSingleShot(true);
     connect(FGapTimer, &QTimer::timeout, this, [this] { WritePendingGapLine(); });
+    // What the manager kept of the gap comes before the records it sends again.
+    FMonitorCommand->OnResumed = [this](QObject *, const TResumeReport &AReport) {
+        if (AReport.Resource != ManagerResources::LogList ||
+            AReport.Remote.ManagerIdentifier != FRemoteManagerIdentifier) {
+            return;
+        }
+        WritePendingGapLine(AReport.Restarted
+                                ? tr("o gerente foi reiniciado; %n registro(s) desde o reinício",
+                                     nullptr, int(AReport.Recovered))
+                                : tr("%1 registro(s) recuperado(s), %2 perdido(s)")
+                                      .arg(AReport.Recovered)
+                                      .arg(AReport.Lost));
+    };
     ShowReconnectState();
 }
 

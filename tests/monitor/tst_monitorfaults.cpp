@@ -23,7 +23,9 @@ private Q_SLOTS:
 
 private:
     // A manager program on loopback with the test's key file and a steady stream of logs.
-    std::unique_ptr<TSimProcess> StartManager(const QStringList &AMore = {});
+    // ASettingsFolder: where it keeps its identifier across restarts; empty, a fresh one.
+    std::unique_ptr<TSimProcess> StartManager(const QStringList &AMore = {},
+                                              const QString &ASettingsFolder = {});
 
     QTemporaryDir FFolder;
     QString FKeys;
@@ -40,12 +42,14 @@ void TestMonitorFaults::initTestCase() {
                    .toUtf8());
 }
 
-std::unique_ptr<TSimProcess> TestMonitorFaults::StartManager(const QStringList &AMore) {
+std::unique_ptr<TSimProcess> TestMonitorFaults::StartManager(const QStringList &AMore,
+                                                             const QString &ASettingsFolder) {
     auto manager = std::make_unique<TSimProcess>(
         QStringList{QStringLiteral("--keys"), FKeys, QStringLiteral("--display-name"),
                     QStringLiteral("Gerente Filho"), QStringLiteral("--log-rate"),
                     QStringLiteral("200")} +
-        AMore);
+            AMore,
+        ASettingsFolder);
     if (!manager->WaitReady()) {
         return nullptr;
     }
@@ -58,15 +62,25 @@ void TestMonitorFaults::managerGoneMidStream_data() {
     QTest::newRow("frozen") << int(SIGSTOP);
 }
 
+// The manager killed or frozen mid-stream, then started again: offline in time, the window usable
+// meanwhile, and back by itself with the same filter and access mode, the gap marked.
 void TestMonitorFaults::managerGoneMidStream() {
     QFETCH(int, signal);
     TMonitorFixture fixture;
-    std::unique_ptr<TSimProcess> manager = StartManager();
+    const QString settings = fixture.Profile().Path() + QStringLiteral("/gerente");
+    std::unique_ptr<TSimProcess> manager = StartManager({}, settings);
     QVERIFY(manager);
     fixture.Connect(AdminKey, QStringLiteral("Gerente Filho"));
     QTRY_VERIFY(fixture.HasBanner("Modo de acesso: Administrador"));
+    fixture.Click("RectSelecionarEquipamento");
+    auto *equipment = fixture.Find<TListView>("ListViewEquipments");
+    QTRY_VERIFY(equipment->Count() > 1);
+    TMonitorFixture::ClickRow(equipment, 1);
+    QTRY_COMPARE(fixture.ActiveMainTab(), fixture.MainPage());
+    const QString filter = fixture.Find<QLabel>("lblEquipamento")->text();
+    QVERIFY(filter != AllEquipmentName);
     auto *memo = fixture.Find<TLogMemo>("Memo1");
-    QTRY_VERIFY(memo->LineCount() > 20);
+    QTRY_VERIFY(memo->LineCount() > 5);
 
     manager->Signal(signal);
     QElapsedTimer clock;
@@ -74,7 +88,7 @@ void TestMonitorFaults::managerGoneMidStream() {
     QTRY_VERIFY_WITH_TIMEOUT(fixture.HasBanner("Servidor remoto foi desconectado"), 5000);
     qInfo("offline shown after %lld ms", clock.elapsed());
     QCOMPARE(fixture.StatusImage(), giSignalOfflineWhite);
-    QVERIFY(memo->LineCount() > 20);
+    QVERIFY(memo->LineCount() > 5);
 
     // The window answers at once: the options popup opens and closes.
     fixture.Click("LayoutMaisOpcoes");
@@ -86,14 +100,20 @@ void TestMonitorFaults::managerGoneMidStream() {
         manager->Signal(SIGCONT);
     }
     manager.reset();
-    manager = StartManager();
+    manager = StartManager({}, settings);
     QVERIFY(manager);
-    // A new manager (another identifier): the operator changes managers.
-    fixture.Window->txtTrocarServidorGerenteClick();
-    fixture.WaitForPicker();
-    fixture.PickManager(QStringLiteral("Gerente Filho"));
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.StatusImage(), giSignalOnlineWhite, 10000);
-    QTRY_VERIFY(fixture.Find<QLabel>("lblModoAcesso")->text() == QLatin1String("Administrador"));
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.HasBanner("Gerente de catracas reconectado"), 20000);
+    QCOMPARE(fixture.StatusImage(), giSignalOnlineWhite);
+    QTRY_COMPARE(fixture.Find<QLabel>("lblModoAcesso")->text(), QStringLiteral("Administrador"));
+    QCOMPARE(fixture.Find<QLabel>("lblEquipamento")->text(), filter);
+    QCOMPARE(fixture.ActiveMainTab(), fixture.MainPage());
+    // A restarted manager numbers its records anew: the line says so.
+    QTRY_VERIFY(memo->Lines().filter(QStringLiteral("— reconectado às")).size() == 1);
+    QVERIFY2(memo->Lines()
+                 .filter(QStringLiteral("— reconectado às"))
+                 .constFirst()
+                 .contains(QStringLiteral("o gerente foi reiniciado")),
+             qPrintable(memo->Lines().filter(QStringLiteral("— reconectado às")).constFirst()));
 }
 
 void TestMonitorFaults::idleConnectionsDoNotKeepTheMonitorOut() {

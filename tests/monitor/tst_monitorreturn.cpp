@@ -97,6 +97,10 @@ void TestMonitorReturn::lostSessionComesBackByItself() {
 
     TLinkFaultSeam::AbortSessions(*simulator->Manager());
     QTRY_VERIFY_WITH_TIMEOUT(fixture.HasBanner("Servidor remoto foi desconectado"), 5000);
+    // Published while the monitor is away: kept by the manager and sent again on the return.
+    for (const char *text : {"Durante 1", "Durante 2", "Durante 3"}) {
+        simulator->PublishLog(QStringLiteral("Catraca Norte"), QString::fromLatin1(text));
+    }
     auto *state = fixture.Find<QLabel>("lblReconexao");
     QVERIFY2(state->text().startsWith(QStringLiteral("Sem conexão. Nova tentativa em")),
              qPrintable(state->text()));
@@ -111,14 +115,18 @@ void TestMonitorReturn::lostSessionComesBackByItself() {
     QTRY_COMPARE(fixture.Find<QLabel>("lblQtdeOnline")->text(), QStringLiteral("2 online"));
     QCOMPARE(pickerShown, 0);
     QVERIFY(!state->isVisibleTo(fixture.Window));
-    QTRY_COMPARE(memo->LineCount(), 2);
-    QCOMPARE(memo->Lines().constFirst(), QStringLiteral("Antes da queda"));
-    QVERIFY2(GapLine.match(memo->Lines().constLast()).hasMatch(),
-             qPrintable(memo->Lines().constLast()));
+    QTRY_COMPARE(memo->LineCount(), 5);
+    const QStringList lines = memo->Lines();
+    QCOMPARE(lines.constFirst(), QStringLiteral("Antes da queda"));
+    QVERIFY2(GapLine.match(lines.at(1)).hasMatch(), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(1).endsWith(QStringLiteral("; 3 registro(s) recuperado(s), 0 perdido(s) —")),
+             qPrintable(lines.at(1)));
+    QCOMPARE(lines.mid(2), (QStringList{QStringLiteral("Durante 1"), QStringLiteral("Durante 2"),
+                                        QStringLiteral("Durante 3")}));
     // The filter still applies after the return.
     simulator->PublishLog(QStringLiteral("Catraca Sul"), QStringLiteral("De outra catraca"));
     simulator->PublishLog(QStringLiteral("Catraca Norte"), QStringLiteral("Depois da volta"));
-    QTRY_COMPARE(memo->LineCount(), 3);
+    QTRY_COMPARE(memo->LineCount(), 6);
     QCOMPARE(memo->Lines().constLast(), QStringLiteral("Depois da volta"));
 }
 
