@@ -1,6 +1,7 @@
 #include "history/uHistoryExport.h"
 
 #include "access/uDMAccessConfig.h"
+#include "common/uThreading.h"
 #include "history/uHistoryDatabase.h"
 #include "history/uHistorySearch.h"
 
@@ -173,9 +174,8 @@ void THistoryExport::Run(const THistoryQuery &AQuery, const QString &AFileName) 
     qint64 rows = 0;
     Write(AQuery, AFileName, succeeded, message, rows);
     FRunning = false;
-    QMetaObject::invokeMethod(
-        this, [this, succeeded, message, rows] { Q_EMIT Finished(succeeded, message, rows); },
-        Qt::QueuedConnection);
+    TThread::Post(this,
+                  [this, succeeded, message, rows] { Q_EMIT Finished(succeeded, message, rows); });
 }
 
 void THistoryExport::Write(const THistoryQuery &AQuery, const QString &AFileName, bool &ASucceeded,
@@ -248,9 +248,7 @@ void THistoryExport::Write(const THistoryQuery &AQuery, const QString &AFileName
             more ? int((top - before) * 100 / std::max<qint64>(1, top - low + 1)) : 100;
         if (done != percent) {
             percent = done;
-            QMetaObject::invokeMethod(
-                this, [this, percent, rows] { Q_EMIT Progress(percent, rows); },
-                Qt::QueuedConnection);
+            TThread::Post(this, [this, percent, rows] { Q_EMIT Progress(percent, rows); });
         }
     }
     if (FCancel) {

@@ -2,23 +2,24 @@
 
 #include "access/uDMAccessConfig.h"
 #include "common/uMonitorSettings.h"
+#include "common/uThreading.h"
 #include "history/uHistoryDatabase.h"
 #include "protocol/uManagerProtocol.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
-#include <QWaitCondition>
+#include <chrono>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #ifdef Q_OS_LINUX
@@ -27,11 +28,12 @@
 #include <unistd.h>
 #endif
 
-// What the caller's threads and the journal's thread share, under Mutex.
+// What the caller's threads and the journal's thread share, under Mutex. Standard primitives:
+// ThreadSanitizer follows their waits, which it takes QWaitCondition's for a lock still held.
 struct THistoryJournalShared {
-    QMutex Mutex;
-    QWaitCondition Wake;    // to the journal's thread: a full batch, a flush, the stop
-    QWaitCondition Settled; // from it: a round ended
+    std::mutex Mutex;
+    std::condition_variable Wake;    // to the journal's thread: a full batch, a flush, the stop
+    std::condition_variable Settled; // from it: a round ended
     std::vector<THistoryRecord> Records;
     std::vector<THistoryAction> Actions;
     qint64 FirstPendingMs = 0; // when the oldest of what waits was handed over
@@ -149,7 +151,7 @@ public:
     void Run();
 
 private:
-    void WaitForWork();
+    void WaitForWork(std::unique_lock<std::mutex> &ALock);
     TBatch Take();
     void GiveBack(TBatch &ABatch);
     bool Write(const TBatch &ABatch);
@@ -190,8 +192,8 @@ void TJournalWriter::Run() {
         TBatch batch;
         bool stopping = false;
         {
-            QMutexLocker lock(&FShared.Mutex);
-            WaitForWork();
+            std::unique_lock lock(FShared.Mutex);
+            WaitForWork(lock);
             stopping = FShared.Stopping;
             FShared.FlushAsked = false;
             batch = Take();
@@ -203,7 +205,7 @@ void TJournalWriter::Run() {
         } else if (!FConnection.IsOpen()) {
             FHousekeepAtMs = NowMs() + RetryMs; // the next try to open it
         }
-        QMutexLocker lock(&FShared.Mutex);
+        std::unique_lock lock(FShared.Mutex);
         if (written) {
             FShared.Done += batch.Size();
         } else {
@@ -218,7 +220,7 @@ void TJournalWriter::Run() {
             FShared.Awaited = 0;
             FShared.TellWritten(written ? FShared.Done : AllItems);
         }
-        FShared.Settled.wakeAll();
+        FShared.Settled.notify_all();
         if (stopping) {
             return;
         }
@@ -226,7 +228,7 @@ void TJournalWriter::Run() {
 }
 
 // Under the lock: returns when there is something to do.
-void TJournalWriter::WaitForWork() {
+void TJournalWriter::WaitForWork(std::unique_lock<std::mutex> &ALock) {
     for (;;) {
         if (FShared.Stopping || FShared.FlushAsked) {
             return;
@@ -243,7 +245,7 @@ void TJournalWriter::WaitForWork() {
         if (now >= due) {
             return;
         }
-        FShared.Wake.wait(&FShared.Mutex, QDeadlineTimer(due - now));
+        FShared.Wake.wait_for(ALock, std::chrono::milliseconds(due - now));
     }
 }
 
@@ -469,9 +471,8 @@ void TJournalWriter::Report(const QString &AMessage) {
 // On the journal's owner's thread, once the owner's events run (so also after a report made
 // before anyone could connect to the journal).
 void TJournalWriter::Tell(const QString &AMessage) {
-    QMetaObject::invokeMethod(
-        FJournal, [journal = FJournal, AMessage] { Q_EMIT journal->ErrorOccurred(AMessage); },
-        Qt::QueuedConnection);
+    TThread::Post(FJournal,
+                  [journal = FJournal, AMessage] { Q_EMIT journal->ErrorOccurred(AMessage); });
 }
 
 // Renames the damaged file (with its -wal and -shm, which belong to it) and opens a new one.
@@ -662,8 +663,7 @@ THistoryJournal::THistoryJournal(const QString &AFileName, QObject *AParent)
     , FFileName(AFileName)
     , FShared(std::make_unique<THistoryJournalShared>()) {
     FShared->TellWritten = [this](quint64 AWritten) {
-        QMetaObject::invokeMethod(
-            this, [this, AWritten] { RoundEnded(AWritten); }, Qt::QueuedConnection);
+        TThread::Post(this, [this, AWritten] { RoundEnded(AWritten); });
     };
     FThread.reset(QThread::create([this] {
 #ifdef Q_OS_LINUX
@@ -680,18 +680,18 @@ THistoryJournal::THistoryJournal(const QString &AFileName, QObject *AParent)
 
 THistoryJournal::~THistoryJournal() {
     {
-        QMutexLocker lock(&FShared->Mutex);
+        std::unique_lock lock(FShared->Mutex);
         FShared->Stopping = true;
-        FShared->Wake.wakeAll();
+        FShared->Wake.notify_all();
     }
     FThread->wait();
 }
 
 void THistoryJournal::Append(const THistoryRecord &ARecord) {
-    QMutexLocker lock(&FShared->Mutex);
+    std::unique_lock lock(FShared->Mutex);
     if (FShared->Records.empty() && FShared->Actions.empty()) {
         FShared->FirstPendingMs = NowMs();
-        FShared->Wake.wakeAll(); // starts the interval
+        FShared->Wake.notify_all(); // starts the interval
     }
     FShared->Records.push_back(ARecord);
     if (ARecord.ArrivedMs == 0) {
@@ -699,7 +699,7 @@ void THistoryJournal::Append(const THistoryRecord &ARecord) {
     }
     ++FShared->HandedOver;
     if (FShared->Records.size() == size_t(BatchRows)) {
-        FShared->Wake.wakeAll();
+        FShared->Wake.notify_all();
     }
 }
 
@@ -708,7 +708,7 @@ void THistoryJournal::Append(const QList<THistoryRecord> &ARecords) {
         return;
     }
     const qint64 now = NowMs();
-    QMutexLocker lock(&FShared->Mutex);
+    std::unique_lock lock(FShared->Mutex);
     const bool wasEmpty = FShared->Records.empty() && FShared->Actions.empty();
     if (wasEmpty) {
         FShared->FirstPendingMs = now;
@@ -722,7 +722,7 @@ void THistoryJournal::Append(const QList<THistoryRecord> &ARecords) {
     }
     FShared->HandedOver += quint64(ARecords.size());
     if (wasEmpty || (before < size_t(BatchRows) && FShared->Records.size() >= size_t(BatchRows))) {
-        FShared->Wake.wakeAll();
+        FShared->Wake.notify_all();
     }
 }
 
@@ -732,24 +732,24 @@ void THistoryJournal::Audit(const THistoryAction &AAction) {
     if (action.AtMs == 0) {
         action.AtMs = NowMs();
     }
-    QMutexLocker lock(&FShared->Mutex);
+    std::unique_lock lock(FShared->Mutex);
     if (FShared->Records.empty() && FShared->Actions.empty()) {
         FShared->FirstPendingMs = NowMs();
-        FShared->Wake.wakeAll();
+        FShared->Wake.notify_all();
     }
     FShared->Actions.push_back(std::move(action));
     ++FShared->HandedOver;
 }
 
 bool THistoryJournal::WaitForWritten(int ATimeoutMs) {
-    QDeadlineTimer deadline(ATimeoutMs);
-    QMutexLocker lock(&FShared->Mutex);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
+    std::unique_lock lock(FShared->Mutex);
     const quint64 target = FShared->HandedOver;
     const quint64 failedRounds = FShared->FailedRounds;
     FShared->FlushAsked = true;
-    FShared->Wake.wakeAll();
+    FShared->Wake.notify_all();
     while (FShared->Done < target && FShared->FailedRounds == failedRounds) {
-        if (!FShared->Settled.wait(&FShared->Mutex, deadline)) {
+        if (FShared->Settled.wait_until(lock, deadline) == std::cv_status::timeout) {
             return false;
         }
     }
@@ -759,11 +759,11 @@ bool THistoryJournal::WaitForWritten(int ATimeoutMs) {
 void THistoryJournal::WhenWritten(QObject *AContext, std::function<void()> ADone) {
     quint64 target = 0;
     {
-        QMutexLocker lock(&FShared->Mutex);
+        std::unique_lock lock(FShared->Mutex);
         target = FShared->HandedOver;
         FShared->Awaited = std::max(FShared->Awaited, target + 1);
         FShared->FlushAsked = true;
-        FShared->Wake.wakeAll();
+        FShared->Wake.notify_all();
     }
     FWaiters.push_back({target, AContext, std::move(ADone)});
 }
