@@ -369,6 +369,56 @@
     </message>
 </context>
 <context>
+    <name>TTrayStatus</name>
+    <message>
+        <source>Monitor de Catracas</source>
+        <translation>Turnstile Monitor</translation>
+    </message>
+    <message>
+        <source>Gerente online</source>
+        <translation>Manager online</translation>
+    </message>
+    <message>
+        <source>Gerente offline</source>
+        <translation>Manager offline</translation>
+    </message>
+    <message>
+        <source>1 equipamento offline</source>
+        <translation>1 device offline</translation>
+    </message>
+    <message>
+        <source>%1 equipamentos offline</source>
+        <translation>%1 devices offline</translation>
+    </message>
+</context>
+<context>
+    <name>TTurnstileAlerts</name>
+    <message>
+        <source>Equipamento “%1” voltou a ficar online</source>
+        <translation>Device “%1” is back online</translation>
+    </message>
+    <message>
+        <source>Equipamento “%1” ficou offline</source>
+        <translation>Device “%1” went offline</translation>
+    </message>
+    <message>
+        <source>%1 equipamentos voltaram a ficar online: %2</source>
+        <translation>%1 devices are back online: %2</translation>
+    </message>
+    <message>
+        <source>%1 equipamentos ficaram offline: %2</source>
+        <translation>%1 devices went offline: %2</translation>
+    </message>
+    <message>
+        <source>%1 e mais %2</source>
+        <translation>%1 and %2 more</translation>
+    </message>
+    <message>
+        <source>%1 e %2</source>
+        <translation>%1 and %2</translation>
+    </message>
+</context>
+<context>
     <name>TVexaRC4</name>
     <message>
         <source>A chave da cifra não pode ser vazia.</source>
@@ -725,6 +775,18 @@
     <message>
         <source>%1 registro(s) recuperado(s), %2 perdido(s)</source>
         <translation>%1 record(s) recovered, %2 lost</translation>
+    </message>
+    <message>
+        <source>Alertas de catracas</source>
+        <translation>Turnstile alerts</translation>
+    </message>
+    <message>
+        <source>Avisar quando um equipamento ficar offline ou voltar a ficar online</source>
+        <translation>Tell me when a device goes offline or comes back online</translation>
+    </message>
+    <message>
+        <source>Alerta de equipamentos</source>
+        <translation>Device alert</translation>
     </message>
     <message>
         <source>Histórico</source>

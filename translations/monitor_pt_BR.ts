@@ -369,6 +369,56 @@
     </message>
 </context>
 <context>
+    <name>TTrayStatus</name>
+    <message>
+        <source>Monitor de Catracas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gerente online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gerente offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 equipamento offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 equipamentos offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TTurnstileAlerts</name>
+    <message>
+        <source>Equipamento “%1” voltou a ficar online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Equipamento “%1” ficou offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 equipamentos voltaram a ficar online: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 equipamentos ficaram offline: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 e mais %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 e %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TVexaRC4</name>
     <message>
         <source>A chave da cifra não pode ser vazia.</source>
@@ -724,6 +774,18 @@
     </message>
     <message>
         <source>%1 registro(s) recuperado(s), %2 perdido(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alertas de catracas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Avisar quando um equipamento ficar offline ou voltar a ficar online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alerta de equipamentos</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -97,6 +97,7 @@ TfrmMonitorCatraca::TfrmMonitorCatraca(QWidget *AParent)
     SetupCommands();
     SetupHistory();
     SetupReconnection();
+    SetupTurnstileAlerts();
     FormCreate();
 }
 

@@ -22,6 +22,9 @@ class QTimer;
 class TBusyShield;
 class THistoryPage;
 class TListViewItem;
+class TTrayStatus;
+class TTurnstileWatch;
+struct TTurnstileAlert;
 
 // The pictures of the window's image list `ImageListGeneral`, by index.
 enum TGeneralImage : int {
@@ -36,7 +39,7 @@ enum TGeneralImage : int {
 
 // The monitor window: finds Zelvora managers, pairs with one, shows its live logs, counts and
 // equipment, its settings, and sends its commands. One class; its methods are spread over one
-// source file per concern (frame, discovery, logs and equipment, settings, commands).
+// source file per concern (frame, discovery, logs and equipment, settings, commands, alerts).
 class TfrmMonitorCatraca : public TForm {
     Q_OBJECT
 
@@ -229,6 +232,13 @@ private:
     void NoteReturn();
     void WritePendingGapLine(const QString &ACounts = {});
 
+    // Turnstile alerts and the system tray.
+    void SetupTurnstileAlerts();
+    void FollowTurnstileLink();
+    void RequestTurnstileList(std::function<void()> AAnswered);
+    void ShowTurnstileAlerts(const QList<TTurnstileAlert> &AAlerts);
+    void ShowTrayStatus();
+
     // Banners, each with the default duration and the icon of its kind.
     void ShowSuccess(const QString &AMessage);
     void ShowError(const QString &AMessage);
@@ -274,6 +284,9 @@ private:
     bool FGapPending = false;              // back online; the gap line not yet written
     QTime FReturnedAt;
     qint64 FGapSeconds = 0;
+
+    TTurnstileWatch *FTurnstileWatch = nullptr;
+    TTrayStatus *FTrayStatus = nullptr;
 };
 
 extern TfrmMonitorCatraca *frmMonitorCatraca;

@@ -5,6 +5,7 @@
 #include "widgets/uRectangle.h"
 
 #include <QAbstractItemView>
+#include <QSettings>
 #include <QTabBar>
 
 TFakeManager::TFakeManager(const QString &AManagerText)
@@ -43,6 +44,7 @@ void TFakeManager::Publish(const QString &AResource, const QString &AValue) {
 
 TMonitorFixture::TMonitorFixture()
     : Dialogs(TRecordingDialogService::Install()) {
+    QSettings().setValue(QStringLiteral("alerts/enabled"), false);
     LoadApplicationFonts();
     DMAccessConfig = new TDMAccessConfig();
 }

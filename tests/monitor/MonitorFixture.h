@@ -32,7 +32,9 @@ private:
     TTetheringAppProfile FProfile;
 };
 
-// The monitor window as the program shows it, next to managers on loopback.
+// The monitor window as the program shows it, next to managers on loopback. Its settings are
+// its own; the turnstile alerts are off, as their list requests would mix with the traffic the
+// tests count, until a test switches them on before Open().
 class TMonitorFixture {
 public:
     TMonitorFixture();
