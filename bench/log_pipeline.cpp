@@ -11,13 +11,17 @@
 // 1 ms timer's lateness) is taken in every step. Every record carries its number: the wrapped
 // log handler checks that all arrive in order, and the view's rows must always be the newest
 // records with no gap. The window's own view is also measured at 1 000/s right after pairing,
-// while its banners show. Prints the figures and the goals.
+// while its banners show. The window keeps every record in its history journal as well: after
+// each step of its view the benchmark waits for the journal to have written all it was handed
+// and counts the rows in its file (none may be missing for the step to count as kept up). Prints
+// the figures and the goals.
 //
 // Usage: log_pipeline [--without-card-shadow] [--latency-only RUNS]
 //        (QT_QPA_PLATFORM=offscreen, or xvfb-run -a)
 #include "MonitorBench.h"
 
 #include "app/uApplication.h"
+#include "history/uHistoryDatabase.h"
 #include "monitor/uLogMemo.h"
 #include "protocol/uManagerProtocol.h"
 #include "protocol/uStringUtils.h"
@@ -27,6 +31,7 @@
 #include <QLayout>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QTextBlock>
 #include <QTextStream>
 #include <QTimer>
@@ -271,6 +276,10 @@ struct TStepResult {
     double LagP99 = 0;
     double LagMax = 0;
     double BusyPercent = 0; // of the window's thread
+    // The window's history journal (its own view only): rows missing from the file, and the
+    // time from the view's last line until the journal had written everything.
+    std::optional<qint64> JournalLost;
+    double JournalMs = 0;
     bool FellBehind = false;
     bool SessionLost = false; // the link ended the session: the window was too slow for it
     bool SenderBound = false;
@@ -298,6 +307,7 @@ public:
             }
             FProbe.Arrive(*stamp);
             if (FNaive == nullptr) {
+                ++FHandedToWindow;
                 original(ASender, AResource);
             } else {
                 NaiveReceive(AResource.AsString(), *stamp);
@@ -381,8 +391,16 @@ public:
         result.LagMax = Percentile(lag, 1.0);
         result.FellBehind = fed->FellBehind;
         result.SenderBound = !fed->FellBehind && result.SentRate < 0.9 * ARate;
+        if (FNaive == nullptr) {
+            const qint64 journalStart = NowNs();
+            const bool written = FMonitor.Window()->HistoryJournal()->WaitForWritten(60000);
+            result.JournalMs = double(NowNs() - journalStart) / 1e6;
+            const qint64 rows = JournalRows();
+            result.JournalLost = written && rows >= 0 ? FHandedToWindow - rows : FHandedToWindow;
+        }
         result.KeptUp = !result.FellBehind && !result.SessionLost && result.Lost == 0 &&
-                        result.DrainMs <= KeptUpWithinMs && result.MaxBehindMs <= KeptUpWithinMs;
+                        result.JournalLost.value_or(0) == 0 && result.DrainMs <= KeptUpWithinMs &&
+                        result.MaxBehindMs <= KeptUpWithinMs;
         FLatencyMs = FProbe.LatencyMs;
         return result;
     }
@@ -455,7 +473,24 @@ private:
     std::unique_ptr<TFeeder> FFeeder; // lives on the manager's thread
     TViewProbe FProbe;
     TLagProbe FLag;
+    // The rows of the window's journal file; -1 when it cannot be read.
+    qint64 JournalRows() {
+        if (!FJournalFile) {
+            FJournalFile = std::make_unique<THistoryConnection>(
+                FMonitor.Window()->HistoryJournal()->FileName());
+        }
+        if (!FJournalFile->IsOpen() && !FJournalFile->OpenForReading()) {
+            return -1;
+        }
+        QSqlQuery count(FJournalFile->Database());
+        return count.exec(QStringLiteral("SELECT count(*) FROM MONITOR_LOG")) && count.next()
+                   ? count.value(0).toLongLong()
+                   : -1;
+    }
+
     TLogMemo *FMemo = nullptr;
+    qint64 FHandedToWindow = 0; // records the window's own handler took
+    std::unique_ptr<THistoryConnection> FJournalFile;
     QPlainTextEdit *FNaive = nullptr;
     qint64 FNext = 0;
     std::vector<double> FLatencyMs;
@@ -467,6 +502,8 @@ struct TViewFigures {
     std::optional<TStepResult> Responsive; // the fastest also with lag p99 under the goal
     std::optional<TStepResult> AtGoalRate; // the 50 000/s step, when it ran
     double BestShownRate = 0;              // also in a step it fell behind in
+    qint64 JournalLost = 0;                // over the steps the journal was checked in
+    double JournalMaxMs = 0;
     TStepResult Latency;
     std::vector<double> LatencyMs;
 };
@@ -476,7 +513,7 @@ bool Responsive(const TStepResult &AStep) {
 }
 
 void Header(QTextStream &AOut) {
-    AOut << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10  %11\n")
+    AOut << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12  %13\n")
                 .arg(QStringLiteral("offered/s"), 9)
                 .arg(QStringLiteral("sent/s"), 9)
                 .arg(QStringLiteral("busy %"), 7)
@@ -487,6 +524,8 @@ void Header(QTextStream &AOut) {
                 .arg(QStringLiteral("lag p50"), 8)
                 .arg(QStringLiteral("lag p99"), 8)
                 .arg(QStringLiteral("lag max"), 8)
+                .arg(QStringLiteral("j.lost"), 6)
+                .arg(QStringLiteral("j.write ms"), 10)
                 .arg(QStringLiteral("verdict"));
 }
 
@@ -503,7 +542,7 @@ void Row(QTextStream &AOut, const TStepResult &AStep) {
     if (AStep.KeptUp && !Responsive(AStep)) {
         verdict += QStringLiteral(", lag p99 >= %1 ms").arg(ResponsiveLagP99Ms);
     }
-    AOut << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10  %11\n")
+    AOut << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12  %13\n")
                 .arg(AStep.Offered, 9, 'f', 0)
                 .arg(AStep.SentRate, 9, 'f', 0)
                 .arg(AStep.BusyPercent, 7, 'f', 0)
@@ -514,6 +553,11 @@ void Row(QTextStream &AOut, const TStepResult &AStep) {
                 .arg(AStep.LagP50, 8, 'f', 2)
                 .arg(AStep.LagP99, 8, 'f', 2)
                 .arg(AStep.LagMax, 8, 'f', 1)
+                .arg(AStep.JournalLost ? QString::number(*AStep.JournalLost) : QStringLiteral("-"),
+                     6)
+                .arg(AStep.JournalLost ? QString::number(AStep.JournalMs, 'f', 1)
+                                       : QStringLiteral("-"),
+                     10)
                 .arg(verdict);
     AOut.flush();
 }
@@ -539,6 +583,8 @@ TViewFigures Measure(TPipeline &APipeline, const QString &AName, QTextStream &AO
         Row(AOut, step);
         figures.Steps.push_back(step);
         figures.BestShownRate = std::max(figures.BestShownRate, step.ShownRate);
+        figures.JournalLost += step.JournalLost.value_or(0);
+        figures.JournalMaxMs = std::max(figures.JournalMaxMs, step.JournalMs);
         if (rate == 50000) {
             figures.AtGoalRate = step;
         }
@@ -606,12 +652,13 @@ int main(int argc, char *argv[]) {
             const std::vector<double> &latency = pipeline.LatencyMs();
             all.insert(all.end(), latency.begin(), latency.end());
             out << QStringLiteral("%1: publish -> visible p50 / p99 %2 ms, busy %3 %, lag p99 %4 "
-                                  "ms, lost %5\n")
+                                  "ms, lost %5, missing from the journal %6\n")
                        .arg(Bench::MachineNote())
                        .arg(LatencyText(latency))
                        .arg(step.BusyPercent, 0, 'f', 0)
                        .arg(step.LagP99, 0, 'f', 2)
-                       .arg(step.Lost);
+                       .arg(step.Lost)
+                       .arg(step.JournalLost.value_or(-1));
             out.flush();
         }
         out << QStringLiteral("all runs: publish -> visible p50 / p99 %1 ms\n")
@@ -624,7 +671,9 @@ int main(int argc, char *argv[]) {
         << RecordText(123456, NowNs()).toUtf8().size() << " bytes; steps of " << StepMs
         << " ms\n(behind: oldest unshown record's age at the sender, ms; busy: CPU time of the "
            "window's thread over the step's time; lag: 1 ms timer lateness on that thread, "
-           "ms; superseded: arrived but pushed out by the "
+           "ms; j.lost: records the window took that are not in its history journal's file; "
+           "j.write: from the view's last line until the journal had written all; superseded: "
+           "arrived but pushed out by the "
            "1000-line cap within one batch, never painted; kept up: none lost, never more than "
            "500 ms behind, last record shown within 500 ms of the last sent)\n";
     if (withoutShadow) {
@@ -669,8 +718,8 @@ int main(int argc, char *argv[]) {
     };
     line(QStringLiteral("figure"), QStringLiteral("TLogMemo"), QStringLiteral("naive"),
          QStringLiteral("goal"));
-    line(QStringLiteral("sustained records/s, none lost (kept up)"), RateText(memo.Sustained),
-         RateText(naive.Sustained),
+    line(QStringLiteral("sustained records/s, none lost in view or journal"),
+         RateText(memo.Sustained), RateText(naive.Sustained),
          QStringLiteral(">= 50000: %1").arg(Bench::Verdict(sustained >= 50000)));
     line(QStringLiteral("kept up with lag p99 < 35 ms, records/s"), RateText(memo.Responsive),
          RateText(naive.Responsive), QString());
@@ -682,6 +731,9 @@ int main(int argc, char *argv[]) {
          QStringLiteral("p99 < 35: %1")
              .arg(Bench::Verdict(memo.AtGoalRate && memo.AtGoalRate->KeptUp &&
                                  memo.AtGoalRate->LagP99 < 35)));
+    line(QStringLiteral("journal: rows missing / slowest write after a step, ms"),
+         QStringLiteral("%1 / %2").arg(memo.JournalLost).arg(memo.JournalMaxMs, 0, 'f', 1),
+         QStringLiteral("-"), QString());
     line(QStringLiteral("lag p50 / p99 ms at the sustained rate"), LagText(memo.Sustained),
          LagText(naive.Sustained), QString());
     line(QStringLiteral("lag p50 / p99 ms at 1000/s"), LagText(memo.Latency),

@@ -854,6 +854,66 @@
         <source>Nenhum gerente respondeu em %1.</source>
         <translation>No manager answered at %1.</translation>
     </message>
+    <message>
+        <source>Histórico</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Pausar</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Mostrar só o texto</source>
+        <translation>Show the text only</translation>
+    </message>
+    <message>
+        <source>Exportar logs</source>
+        <translation>Export logs</translation>
+    </message>
+    <message>
+        <source>Voltar aos logs</source>
+        <translation>Back to the logs</translation>
+    </message>
+    <message>
+        <source>executado</source>
+        <translation>executed</translation>
+    </message>
+    <message>
+        <source>recusado</source>
+        <translation>refused</translation>
+    </message>
+    <message>
+        <source>recusado: %1</source>
+        <translation>refused: %1</translation>
+    </message>
+    <message>
+        <source>falhou</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>falhou: %1</source>
+        <translation>failed: %1</translation>
+    </message>
+    <message>
+        <source>Retomar</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>Mostrar hora e equipamento</source>
+        <translation>Show time and equipment</translation>
+    </message>
+    <message>
+        <source>logs-%1.csv</source>
+        <translation>logs-%1.csv</translation>
+    </message>
+    <message>
+        <source>Exportação concluída: %1 linhas em &quot;%2&quot;.</source>
+        <translation>Export finished: %1 lines in &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar &quot;%1&quot;: %2</source>
+        <translation>Could not write &quot;%1&quot;: %2</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

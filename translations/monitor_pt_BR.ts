@@ -852,6 +852,65 @@
     </message>
     <message>
         <source>Nenhum gerente respondeu em %1.</source>
+    </message>
+    <message>
+        <source>Histórico</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pausar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mostrar só o texto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exportar logs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voltar aos logs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>executado</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>recusado</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>recusado: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>falhou</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>falhou: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retomar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mostrar hora e equipamento</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>logs-%1.csv</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exportação concluída: %1 linhas em &quot;%2&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar &quot;%1&quot;: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

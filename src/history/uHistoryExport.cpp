@@ -1,6 +1,7 @@
 #include "history/uHistoryExport.h"
 
 #include "access/uDMAccessConfig.h"
+#include "common/uThreading.h"
 #include "history/uHistoryDatabase.h"
 #include "history/uHistorySearch.h"
 
@@ -13,6 +14,27 @@ QString THistoryCsv::Header(THistoryKind AKind) {
     QStringList fields{THistorySearch::TimeColumn()};
     fields += THistorySearch::Columns(AKind);
     return fields.join(u';') + QStringLiteral("\r\n");
+}
+
+QByteArray THistoryCsv::Prologue(THistoryKind AKind) {
+    return QByteArray("\xEF\xBB\xBF") + Header(AKind).toUtf8();
+}
+
+bool THistoryCsv::Save(const QString &AFileName, THistoryKind AKind,
+                       const QList<THistoryRow> &ARows, QString &AError) {
+    QString text;
+    text.reserve(ARows.size() * 100);
+    for (const THistoryRow &row : ARows) {
+        AppendLine(text, row);
+    }
+    QSaveFile file(AFileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(Prologue(AKind)) >= 0 &&
+        file.write(text.toUtf8()) >= 0 && file.commit()) {
+        return true;
+    }
+    AError = file.errorString();
+    file.cancelWriting();
+    return false;
 }
 
 namespace {
@@ -152,9 +174,8 @@ void THistoryExport::Run(const THistoryQuery &AQuery, const QString &AFileName) 
     qint64 rows = 0;
     Write(AQuery, AFileName, succeeded, message, rows);
     FRunning = false;
-    QMetaObject::invokeMethod(
-        this, [this, succeeded, message, rows] { Q_EMIT Finished(succeeded, message, rows); },
-        Qt::QueuedConnection);
+    TThread::Post(this,
+                  [this, succeeded, message, rows] { Q_EMIT Finished(succeeded, message, rows); });
 }
 
 void THistoryExport::Write(const THistoryQuery &AQuery, const QString &AFileName, bool &ASucceeded,
@@ -177,8 +198,7 @@ void THistoryExport::Write(const THistoryQuery &AQuery, const QString &AFileName
         writeFailed();
         return;
     }
-    if (file.write("\xEF\xBB\xBF") < 0 ||
-        file.write(THistoryCsv::Header(AQuery.Kind).toUtf8()) < 0) {
+    if (file.write(THistoryCsv::Prologue(AQuery.Kind)) < 0) {
         writeFailed();
         return;
     }
@@ -228,9 +248,7 @@ void THistoryExport::Write(const THistoryQuery &AQuery, const QString &AFileName
             more ? int((top - before) * 100 / std::max<qint64>(1, top - low + 1)) : 100;
         if (done != percent) {
             percent = done;
-            QMetaObject::invokeMethod(
-                this, [this, percent, rows] { Q_EMIT Progress(percent, rows); },
-                Qt::QueuedConnection);
+            TThread::Post(this, [this, percent, rows] { Q_EMIT Progress(percent, rows); });
         }
     }
     if (FCancel) {

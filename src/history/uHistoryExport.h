@@ -15,10 +15,16 @@
 class THistoryCsv {
 public:
     static QString Header(THistoryKind AKind);
+    // What a file starts with: the byte order mark and the header.
+    static QByteArray Prologue(THistoryKind AKind);
     static void AppendLine(QString &AOut, const THistoryRow &ARow);
     static void AppendField(QString &AOut, const QString &AValue);
     // dd/MM/yyyy HH:mm:ss in local time.
     static QString Time(qint64 AAtS);
+    // Writes ARows as a whole file, through a temporary one that takes AFileName only when
+    // complete; false with the system's reason in AError, and nothing left behind.
+    static bool Save(const QString &AFileName, THistoryKind AKind, const QList<THistoryRow> &ARows,
+                     QString &AError);
 };
 
 // Writes a search's rows to a CSV file on a thread of its own, newest first, through a temporary

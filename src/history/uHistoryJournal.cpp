@@ -2,40 +2,53 @@
 
 #include "access/uDMAccessConfig.h"
 #include "common/uMonitorSettings.h"
+#include "common/uThreading.h"
 #include "history/uHistoryDatabase.h"
 #include "protocol/uManagerProtocol.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
-#include <QWaitCondition>
+#include <chrono>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
 #include <vector>
 
-// What the caller's threads and the journal's thread share, under Mutex.
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+// What the caller's threads and the journal's thread share, under Mutex. Standard primitives:
+// ThreadSanitizer follows their waits, which it takes QWaitCondition's for a lock still held.
 struct THistoryJournalShared {
-    QMutex Mutex;
-    QWaitCondition Wake;    // to the journal's thread: a full batch, a flush, the stop
-    QWaitCondition Settled; // from it: a round ended
+    std::mutex Mutex;
+    std::condition_variable Wake;    // to the journal's thread: a full batch, a flush, the stop
+    std::condition_variable Settled; // from it: a round ended
     std::vector<THistoryRecord> Records;
     std::vector<THistoryAction> Actions;
     qint64 FirstPendingMs = 0; // when the oldest of what waits was handed over
     quint64 HandedOver = 0;    // records and actions, since the start
     quint64 Done = 0;          // of those, written or given up
     quint64 FailedRounds = 0;
+    quint64 Awaited = 0; // one more than the highest HandedOver a WhenWritten waits for; 0: none
+    // Tells the journal's owner, on its thread, how many items are written.
+    std::function<void(quint64 AWritten)> TellWritten;
     bool FlushAsked = false;
     bool Stopping = false;
 };
 
 namespace {
+constexpr quint64 AllItems = std::numeric_limits<quint64>::max();
 constexpr int RowsPerInsert = 64; // rows of one multi-row insert (3 parameters each)
 constexpr int RetryMs = 2000;
 constexpr int HousekeepingMs = 60000;
@@ -45,6 +58,12 @@ constexpr qsizetype MaxSummaryChars = 500;
 
 qint64 NowMs() {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+// A null text binds as NULL, which the columns refuse (and the whole batch with it): it is kept
+// as an empty one.
+QString NotNull(const QString &AText) {
+    return AText.isNull() ? QStringLiteral("") : AText;
 }
 
 QString InsertRowsStatement(int ARows) {
@@ -132,7 +151,7 @@ public:
     void Run();
 
 private:
-    void WaitForWork();
+    void WaitForWork(std::unique_lock<std::mutex> &ALock);
     TBatch Take();
     void GiveBack(TBatch &ABatch);
     bool Write(const TBatch &ABatch);
@@ -173,8 +192,8 @@ void TJournalWriter::Run() {
         TBatch batch;
         bool stopping = false;
         {
-            QMutexLocker lock(&FShared.Mutex);
-            WaitForWork();
+            std::unique_lock lock(FShared.Mutex);
+            WaitForWork(lock);
             stopping = FShared.Stopping;
             FShared.FlushAsked = false;
             batch = Take();
@@ -186,7 +205,7 @@ void TJournalWriter::Run() {
         } else if (!FConnection.IsOpen()) {
             FHousekeepAtMs = NowMs() + RetryMs; // the next try to open it
         }
-        QMutexLocker lock(&FShared.Mutex);
+        std::unique_lock lock(FShared.Mutex);
         if (written) {
             FShared.Done += batch.Size();
         } else {
@@ -197,7 +216,11 @@ void TJournalWriter::Run() {
                 GiveBack(batch);
             }
         }
-        FShared.Settled.wakeAll();
+        if (FShared.Awaited != 0 && (!written || FShared.Done >= FShared.Awaited - 1)) {
+            FShared.Awaited = 0;
+            FShared.TellWritten(written ? FShared.Done : AllItems);
+        }
+        FShared.Settled.notify_all();
         if (stopping) {
             return;
         }
@@ -205,7 +228,7 @@ void TJournalWriter::Run() {
 }
 
 // Under the lock: returns when there is something to do.
-void TJournalWriter::WaitForWork() {
+void TJournalWriter::WaitForWork(std::unique_lock<std::mutex> &ALock) {
     for (;;) {
         if (FShared.Stopping || FShared.FlushAsked) {
             return;
@@ -222,7 +245,7 @@ void TJournalWriter::WaitForWork() {
         if (now >= due) {
             return;
         }
-        FShared.Wake.wait(&FShared.Mutex, QDeadlineTimer(due - now));
+        FShared.Wake.wait_for(ALock, std::chrono::milliseconds(due - now));
     }
 }
 
@@ -340,7 +363,7 @@ bool TJournalWriter::WriteRecords(const std::vector<THistoryRecord> &ARecords) {
         for (int row = 0; row < rows; ++row, ++next) {
             insert.bindValue(row * 3, arrivedS(ARecords[next]));
             insert.bindValue(row * 3 + 1, equipment[next]);
-            insert.bindValue(row * 3 + 2, ARecords[next].Text);
+            insert.bindValue(row * 3 + 2, NotNull(ARecords[next].Text));
         }
         if (!insert.exec()) {
             return Fail(insert);
@@ -385,16 +408,16 @@ bool TJournalWriter::WriteActions(const std::vector<THistoryAction> &AActions) {
         }
         insert.bindValue(0, (action.AtMs != 0 ? action.AtMs : NowMs()) / 1000);
         insert.bindValue(1, equipment);
-        insert.bindValue(2, action.Command);
-        insert.bindValue(3, action.Payload);
-        insert.bindValue(4, action.Outcome);
+        insert.bindValue(2, NotNull(action.Command));
+        insert.bindValue(3, NotNull(action.Payload));
+        insert.bindValue(4, NotNull(action.Outcome));
         if (!insert.exec()) {
             return Fail(insert);
         }
         index.bindValue(0, insert.lastInsertId());
-        index.bindValue(1, action.Command);
-        index.bindValue(2, action.Payload);
-        index.bindValue(3, action.Outcome);
+        index.bindValue(1, NotNull(action.Command));
+        index.bindValue(2, NotNull(action.Payload));
+        index.bindValue(3, NotNull(action.Outcome));
         if (!index.exec()) {
             return Fail(index);
         }
@@ -410,15 +433,15 @@ qint64 TJournalWriter::EquipmentId(const QString &AManager, const QString &AName
         return *found;
     }
     QSqlQuery &add = FStatements->AddEquipment;
-    add.bindValue(0, AManager);
-    add.bindValue(1, AName);
+    add.bindValue(0, NotNull(AManager));
+    add.bindValue(1, NotNull(AName));
     if (!add.exec()) {
         Fail(add);
         return 0;
     }
     QSqlQuery &find = FStatements->FindEquipment;
-    find.bindValue(0, AManager);
-    find.bindValue(1, AName);
+    find.bindValue(0, NotNull(AManager));
+    find.bindValue(1, NotNull(AName));
     if (!find.exec() || !find.next()) {
         Fail(find);
         return 0;
@@ -448,9 +471,8 @@ void TJournalWriter::Report(const QString &AMessage) {
 // On the journal's owner's thread, once the owner's events run (so also after a report made
 // before anyone could connect to the journal).
 void TJournalWriter::Tell(const QString &AMessage) {
-    QMetaObject::invokeMethod(
-        FJournal, [journal = FJournal, AMessage] { Q_EMIT journal->ErrorOccurred(AMessage); },
-        Qt::QueuedConnection);
+    TThread::Post(FJournal,
+                  [journal = FJournal, AMessage] { Q_EMIT journal->ErrorOccurred(AMessage); });
 }
 
 // Renames the damaged file (with its -wal and -shm, which belong to it) and opens a new one.
@@ -640,25 +662,36 @@ THistoryJournal::THistoryJournal(const QString &AFileName, QObject *AParent)
     : QObject(AParent)
     , FFileName(AFileName)
     , FShared(std::make_unique<THistoryJournalShared>()) {
-    FThread.reset(QThread::create([this] { TJournalWriter(this, *FShared, FFileName).Run(); }));
+    FShared->TellWritten = [this](quint64 AWritten) {
+        TThread::Post(this, [this, AWritten] { RoundEnded(AWritten); });
+    };
+    FThread.reset(QThread::create([this] {
+#ifdef Q_OS_LINUX
+        // Qt's LowPriority does nothing for Linux's default scheduler, which gives every thread a
+        // nice value of its own: on busy cores this one yields to the window's and the link's,
+        // and catches up when they idle (what waits meanwhile is bounded by MaxPending).
+        ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 5);
+#endif
+        TJournalWriter(this, *FShared, FFileName).Run();
+    }));
     FThread->setObjectName(QStringLiteral("historyJournal"));
     FThread->start(QThread::LowPriority);
 }
 
 THistoryJournal::~THistoryJournal() {
     {
-        QMutexLocker lock(&FShared->Mutex);
+        std::unique_lock lock(FShared->Mutex);
         FShared->Stopping = true;
-        FShared->Wake.wakeAll();
+        FShared->Wake.notify_all();
     }
     FThread->wait();
 }
 
 void THistoryJournal::Append(const THistoryRecord &ARecord) {
-    QMutexLocker lock(&FShared->Mutex);
+    std::unique_lock lock(FShared->Mutex);
     if (FShared->Records.empty() && FShared->Actions.empty()) {
         FShared->FirstPendingMs = NowMs();
-        FShared->Wake.wakeAll(); // starts the interval
+        FShared->Wake.notify_all(); // starts the interval
     }
     FShared->Records.push_back(ARecord);
     if (ARecord.ArrivedMs == 0) {
@@ -666,7 +699,7 @@ void THistoryJournal::Append(const THistoryRecord &ARecord) {
     }
     ++FShared->HandedOver;
     if (FShared->Records.size() == size_t(BatchRows)) {
-        FShared->Wake.wakeAll();
+        FShared->Wake.notify_all();
     }
 }
 
@@ -675,7 +708,7 @@ void THistoryJournal::Append(const QList<THistoryRecord> &ARecords) {
         return;
     }
     const qint64 now = NowMs();
-    QMutexLocker lock(&FShared->Mutex);
+    std::unique_lock lock(FShared->Mutex);
     const bool wasEmpty = FShared->Records.empty() && FShared->Actions.empty();
     if (wasEmpty) {
         FShared->FirstPendingMs = now;
@@ -689,7 +722,7 @@ void THistoryJournal::Append(const QList<THistoryRecord> &ARecords) {
     }
     FShared->HandedOver += quint64(ARecords.size());
     if (wasEmpty || (before < size_t(BatchRows) && FShared->Records.size() >= size_t(BatchRows))) {
-        FShared->Wake.wakeAll();
+        FShared->Wake.notify_all();
     }
 }
 
@@ -699,28 +732,57 @@ void THistoryJournal::Audit(const THistoryAction &AAction) {
     if (action.AtMs == 0) {
         action.AtMs = NowMs();
     }
-    QMutexLocker lock(&FShared->Mutex);
+    std::unique_lock lock(FShared->Mutex);
     if (FShared->Records.empty() && FShared->Actions.empty()) {
         FShared->FirstPendingMs = NowMs();
-        FShared->Wake.wakeAll();
+        FShared->Wake.notify_all();
     }
     FShared->Actions.push_back(std::move(action));
     ++FShared->HandedOver;
 }
 
 bool THistoryJournal::WaitForWritten(int ATimeoutMs) {
-    QDeadlineTimer deadline(ATimeoutMs);
-    QMutexLocker lock(&FShared->Mutex);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
+    std::unique_lock lock(FShared->Mutex);
     const quint64 target = FShared->HandedOver;
     const quint64 failedRounds = FShared->FailedRounds;
     FShared->FlushAsked = true;
-    FShared->Wake.wakeAll();
+    FShared->Wake.notify_all();
     while (FShared->Done < target && FShared->FailedRounds == failedRounds) {
-        if (!FShared->Settled.wait(&FShared->Mutex, deadline)) {
+        if (FShared->Settled.wait_until(lock, deadline) == std::cv_status::timeout) {
             return false;
         }
     }
     return FShared->Done >= target && FShared->FailedRounds == failedRounds;
+}
+
+void THistoryJournal::WhenWritten(QObject *AContext, std::function<void()> ADone) {
+    quint64 target = 0;
+    {
+        std::unique_lock lock(FShared->Mutex);
+        target = FShared->HandedOver;
+        FShared->Awaited = std::max(FShared->Awaited, target + 1);
+        FShared->FlushAsked = true;
+        FShared->Wake.notify_all();
+    }
+    FWaiters.push_back({target, AContext, std::move(ADone)});
+}
+
+void THistoryJournal::RoundEnded(quint64 AWritten) {
+    std::vector<TWaiter> due;
+    for (auto waiter = FWaiters.begin(); waiter != FWaiters.end();) {
+        if (waiter->Target <= AWritten) {
+            due.push_back(std::move(*waiter));
+            waiter = FWaiters.erase(waiter);
+        } else {
+            ++waiter;
+        }
+    }
+    for (const TWaiter &waiter : due) {
+        if (waiter.Context) {
+            waiter.Done();
+        }
+    }
 }
 
 QString THistoryJournal::PayloadSummary(const QString &ACommand, const QString &APayload) {

@@ -3,8 +3,11 @@
 #include "history/uHistoryTypes.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QThread;
 struct THistoryJournalShared;
@@ -44,6 +47,9 @@ public:
     // Asks for what was handed over to be written now and waits up to ATimeoutMs; true when all
     // of it was written, false on a failure or the time-out.
     bool WaitForWritten(int ATimeoutMs = 30000);
+    // Asks for what was handed over to be written now and returns at once; ADone runs on this
+    // thread once it is written or a write failed, unless AContext is gone by then.
+    void WhenWritten(QObject *AContext, std::function<void()> ADone);
 
     // A request payload as the history keeps it: the access key is left out, and the payload of
     // a command this monitor does not know is kept only as its length.
@@ -61,7 +67,16 @@ Q_SIGNALS:
     void ErrorOccurred(const QString &AMessage);
 
 private:
+    struct TWaiter {
+        quint64 Target = 0; // of the items handed over since the start
+        QPointer<QObject> Context;
+        std::function<void()> Done;
+    };
+    // On this thread: the items up to AWritten are written (all waiters go on a failure).
+    void RoundEnded(quint64 AWritten);
+
     QString FFileName;
+    std::vector<TWaiter> FWaiters;
     std::unique_ptr<THistoryJournalShared> FShared;
     std::unique_ptr<QThread> FThread;
 };

@@ -1,9 +1,11 @@
 #include "history/uHistoryModel.h"
 
 #include "access/uDMAccessConfig.h"
+#include "common/uThreading.h"
 #include "history/uHistoryDatabase.h"
 #include "history/uHistoryExport.h"
 #include "history/uHistorySearch.h"
+#include "protocol/uStringUtils.h"
 
 #include <QCoreApplication>
 #include <limits>
@@ -33,9 +35,9 @@ public:
             FConnection.Close();
             if (!FConnection.OpenForReading()) {
                 if (FConnection.Error().isValid()) {
-                    Q_EMIT AReader->Failed(AGeneration, ReadError(FConnection.Error()));
+                    Fail(AReader, AGeneration, ReadError(FConnection.Error()));
                 } else {
-                    Q_EMIT AReader->PageReady(AGeneration, ABeforeId, {}, true); // none yet
+                    Deliver(AReader, AGeneration, ABeforeId, {}, true); // none yet
                 }
                 return;
             }
@@ -44,11 +46,10 @@ public:
         QSqlError error;
         if (!THistorySearch::FetchPage(FConnection, AQuery, ABeforeId, ALimit, rows, error)) {
             FConnection.Close();
-            Q_EMIT AReader->Failed(AGeneration, ReadError(error));
+            Fail(AReader, AGeneration, ReadError(error));
             return;
         }
-        const bool complete = rows.size() < ALimit;
-        Q_EMIT AReader->PageReady(AGeneration, ABeforeId, rows, complete);
+        Deliver(AReader, AGeneration, ABeforeId, rows, rows.size() < ALimit);
     }
 
     void Equipment(THistoryReader *AReader) {
@@ -58,10 +59,20 @@ public:
             !THistorySearch::FetchEquipment(FConnection, list, error)) {
             FConnection.Close();
         }
-        Q_EMIT AReader->EquipmentReady(list);
+        TThread::Post(AReader, [AReader, list] { Q_EMIT AReader->EquipmentReady(list); });
     }
 
 private:
+    // The results are told on the reader's thread, through the hand-over ThreadSanitizer sees.
+    static void Deliver(THistoryReader *AReader, quint64 AGeneration, qint64 ABeforeId,
+                        const QList<THistoryRow> &ARows, bool AComplete) {
+        TThread::Post(AReader,
+                      [=] { Q_EMIT AReader->PageReady(AGeneration, ABeforeId, ARows, AComplete); });
+    }
+    static void Fail(THistoryReader *AReader, quint64 AGeneration, const QString &AMessage) {
+        TThread::Post(AReader, [=] { Q_EMIT AReader->Failed(AGeneration, AMessage); });
+    }
+
     THistoryConnection FConnection;
     std::shared_ptr<std::atomic<quint64>> FLatest;
 };
@@ -88,14 +99,13 @@ void THistoryReader::RequestPage(quint64 AGeneration, const THistoryQuery &AQuer
     if (AGeneration > FLatest->load()) {
         FLatest->store(AGeneration);
     }
-    QMetaObject::invokeMethod(FWorker,
-                              [this, worker = FWorker, AGeneration, AQuery, ABeforeId, ALimit] {
-                                  worker->Page(this, AGeneration, AQuery, ABeforeId, ALimit);
-                              });
+    TThread::Post(FWorker, [this, worker = FWorker, AGeneration, AQuery, ABeforeId, ALimit] {
+        worker->Page(this, AGeneration, AQuery, ABeforeId, ALimit);
+    });
 }
 
 void THistoryReader::RequestEquipment() {
-    QMetaObject::invokeMethod(FWorker, [this, worker = FWorker] { worker->Equipment(this); });
+    TThread::Post(FWorker, [this, worker = FWorker] { worker->Equipment(this); });
 }
 
 THistoryModel::THistoryModel(const QString &AFileName, QObject *AParent)
@@ -134,7 +144,8 @@ QVariant THistoryModel::data(const QModelIndex &AIndex, int ARole) const {
     if (AIndex.column() == 0) {
         return THistoryCsv::Time(row.AtS);
     }
-    return row.Values.value(AIndex.column() - 1);
+    // Texts from the network shown on one line, in the order they are stored.
+    return DisplayLine(row.Values.value(AIndex.column() - 1));
 }
 
 QVariant THistoryModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const {

@@ -3,6 +3,7 @@
 #include "ui_uHistoryPage.h"
 
 #include "dialogs/uPlatformServices.h"
+#include "protocol/uStringUtils.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -100,9 +101,9 @@ void THistoryPage::EquipmentReady(const QList<THistoryEquipment> &AEquipment) {
         const bool shared =
             (n > 0 && AEquipment.at(n - 1).Name == equipment.Name) ||
             (n + 1 < AEquipment.size() && AEquipment.at(n + 1).Name == equipment.Name);
+        const QString name = DisplayLine(equipment.Name);
         ui->cbxEquipamento->addItem(
-            shared ? QStringLiteral("%1 (%2)").arg(equipment.Name, equipment.Manager)
-                   : equipment.Name,
+            shared ? QStringLiteral("%1 (%2)").arg(name, DisplayLine(equipment.Manager)) : name,
             equipment.Id);
     }
     const int index = ui->cbxEquipamento->findData(chosen);
@@ -127,25 +128,37 @@ void THistoryPage::ShowCount() {
     }
 }
 
-void THistoryPage::btnExportarClick() {
+void THistoryPage::SetTitleVisible(bool AVisible) {
+    ui->lblTituloHistorico->setVisible(AVisible);
+}
+
+QString THistoryPage::AskCsvFileName(const QString &ATitle, const QString &AProposed) {
     const auto service = TPlatformServices::Current().GetPlatformService<IFMXDialogService>();
-    if (!service || FExport.Running()) {
-        return;
+    if (!service) {
+        return {};
     }
     TOpenDialog dialog;
-    dialog.Title = tr("Exportar histórico");
+    dialog.Title = ATitle;
     dialog.Filter = tr("Planilha CSV (*.csv)|*.csv");
     dialog.FileName =
-        tr("historico-%1.csv")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        AProposed.arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     if (!service->ExecuteSaveDialog(dialog) || dialog.FileName.isEmpty()) {
-        return;
+        return {};
     }
     QString fileName = dialog.FileName;
     if (QFileInfo(fileName).suffix().isEmpty()) {
         fileName += QStringLiteral(".csv");
     }
-    if (!FExport.Start(FModel.Query(), fileName)) {
+    return fileName;
+}
+
+void THistoryPage::btnExportarClick() {
+    if (FExport.Running()) {
+        return;
+    }
+    const QString fileName =
+        AskCsvFileName(tr("Exportar histórico"), tr("historico-%1.csv"));
+    if (fileName.isEmpty() || !FExport.Start(FModel.Query(), fileName)) {
         return;
     }
     ui->lblExportacao->clear();

@@ -24,6 +24,12 @@ public:
     // Reads the equipment list again and repeats the search (for when the page is shown).
     void Refresh();
     THistoryModel *Model() { return &FModel; }
+    // The page's own title, for when it is shown under a header that names it.
+    void SetTitleVisible(bool AVisible);
+
+    // Asks, through the dialog service's save dialog titled ATitle, where to write a CSV file
+    // (proposed as AProposed with the date and time for its %1); empty when the operator cancels.
+    static QString AskCsvFileName(const QString &ATitle, const QString &AProposed);
 
 Q_SIGNALS:
     // For the window's banners, in Portuguese.

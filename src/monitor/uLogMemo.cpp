@@ -377,16 +377,23 @@ void TLogMemo::Clear() {
     }
 }
 
+std::vector<TLogLine> TLogMemo::Entries() const {
+    std::vector<TLogLine> entries;
+    for (int row = 0; row < FModel.rowCount(); ++row) {
+        entries.push_back(FModel.Entry(row));
+    }
+    entries.insert(entries.end(), FPending.cbegin(), FPending.cend());
+    const size_t capacity = size_t(FModel.Capacity());
+    if (entries.size() > capacity) {
+        entries.erase(entries.begin(), entries.end() - qsizetype(capacity));
+    }
+    return entries;
+}
+
 QStringList TLogMemo::Lines() const {
     QStringList lines;
-    for (int row = 0; row < FModel.rowCount(); ++row) {
-        lines << FModel.Line(row);
-    }
-    for (const TLogLine &line : FPending) {
+    for (const TLogLine &line : Entries()) {
         lines << line.Text;
-    }
-    if (lines.size() > FModel.Capacity()) {
-        lines.remove(0, lines.size() - FModel.Capacity());
     }
     return lines;
 }

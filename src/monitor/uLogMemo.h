@@ -40,6 +40,7 @@ public:
     void Append(const std::vector<TLogLine> &ALines);
     void Clear();
     const QString &Line(int ARow) const { return At(ARow).Text; }
+    const TLogLine &Entry(int ARow) const { return At(ARow); }
     // The row as shown.
     QString DisplayText(int ARow) const;
     int Capacity() const { return static_cast<int>(FRing.size()); }
@@ -96,7 +97,9 @@ public:
     // AArrivedMs 0: now.
     void Append(const QString &AText, const QString &AEquipment, qint64 AArrivedMs = 0);
     void Clear();
-    // The records' texts shown or waiting to be, oldest first (at most Capacity of them).
+    // The records shown or waiting to be, oldest first (at most Capacity of them).
+    std::vector<TLogLine> Entries() const;
+    // Their texts.
     QStringList Lines() const;
     int LineCount() const;
 

@@ -23,17 +23,18 @@ void TfrmMonitorCatraca::SetupCommands() {
             &TfrmMonitorCatraca::rectBeepNegadoClick);
 }
 
-void TfrmMonitorCatraca::SendCommand(const TManagerRequest &ARequest, const QString &ASuccess) {
+void TfrmMonitorCatraca::SendCommand(const TManagerRequest &ARequest, const QString &ASuccess,
+                                     const QString &AEquipment) {
     // Success only for a command the manager ran.
-    SendRequest(
-        ARequest,
-        [this, ASuccess](bool AExecuted) {
-            if (AExecuted) {
-                ShowSuccess(ASuccess);
-                ShowLogsPage(TTabTransition::Slide);
-            }
-        },
-        true);
+    SendRequest(ARequest,
+                Audited(ARequest, AEquipment,
+                        [this, ASuccess](const TLinkOutcome &AOutcome) {
+                            if (AOutcome.Executed()) {
+                                ShowSuccess(ASuccess);
+                                ShowLogsPage(TTabTransition::Slide);
+                            }
+                        }),
+                true);
 }
 
 void TfrmMonitorCatraca::rectAtualizarEquipamentosClick() {
@@ -102,7 +103,9 @@ void TfrmMonitorCatraca::SendEquipmentCommand(const TListViewItem &AItem, bool A
     if (refused) {
         ShowWarning(tr("Equipamento não está conectado"));
     } else {
-        SendCommand(ARequest(row->Equipment.HardwareId), ASuccess);
+        // The all-equipment row addresses the manager as a whole.
+        SendCommand(ARequest(row->Equipment.HardwareId), ASuccess,
+                    row->AllEquipment ? QString() : row->Equipment.Name);
     }
     ShowMainPage(TTabTransition::Slide);
 }

@@ -250,7 +250,7 @@ void TfrmMonitorCatraca::SendRequest(const TManagerRequest &ARequest, TRequestDo
             self->ShowError(tr("Falha de comunicação"));
         }
         if (ADone) {
-            ADone(AOutcome.Executed());
+            ADone(AOutcome);
         }
     };
     if (connected.isEmpty()) {

@@ -7,6 +7,8 @@
 #include "protocol/uManagerProtocol.h"
 #include "protocol/uStringUtils.h"
 
+#include <QDateTime>
+
 void TfrmMonitorCatraca::monitorCommandResourceReceived(QObject *,
                                                         const TRemoteResource &AResource) {
     if (!FromChosenManager(AResource)) {
@@ -50,8 +52,8 @@ void TfrmMonitorCatraca::OpenEquipmentPicker(TItemClickEvent AHandler) {
         ui->TabItemSelecionarCatraca, TTabTransition::Slide, TTabTransitionDirection::Normal);
     FState->ClearEquipmentRows();
     SendRequest(TManagerRequest::GetEquipmentsList(FMonitorCommand->Identifier()),
-                [this](bool AExecuted) {
-                    if (!AExecuted) {
+                [this](const TLinkOutcome &AOutcome) {
+                    if (!AOutcome.Executed()) {
                         // No list will come to be filled without the all-equipment row.
                         FNoShowListViewEquipmentsItemAllEquipments = false;
                         ShowMainPage(TTabTransition::None);
@@ -129,9 +131,14 @@ void TfrmMonitorCatraca::monitorCommandResources0ResourceReceived(
         return; // an empty value carries no record
     }
     const TLogRecord record = TLogRecord::Parse(value);
+    const qint64 arrivedMs = QDateTime::currentMSecsSinceEpoch();
+    // The history keeps every record as it came, whatever the filter shows.
+    FHistoryJournal->Append(THistoryRecord{arrivedMs,
+                                           HistoryManagerName(AResource.Sender.ManagerIdentifier),
+                                           record.EquipmentName, record.Text});
     if (FState->Monitors(record.EquipmentName)) {
         // The view shows lines in batches and keeps the newest in view.
-        ui->Memo1->Append(DisplayLine(record.Text));
+        ui->Memo1->Append(DisplayLine(record.Text), DisplayLine(record.EquipmentName), arrivedMs);
     }
 }
 

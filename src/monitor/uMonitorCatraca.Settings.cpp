@@ -213,12 +213,13 @@ void TfrmMonitorCatraca::txtEnviarConfiguracoesClick() {
     config.ReconnectInterval = ui->nbTempoReconectarOffline->text();
     config.RegisterBiometrics = ui->SwitchBiometriasAuto->isChecked() ? u"1"_qs : u"0"_qs;
     config.BiometricsInterval = ui->nbTempoSincronizarBiometrias->text();
-    SendRequest(
-        TManagerRequest::SetConfigEquipmentManager(config),
-        [this](bool AExecuted) {
-            if (AExecuted) {
-                ShowSuccess(tr("Configurações enviadas"));
-            }
-        },
-        true);
+    const TManagerRequest request = TManagerRequest::SetConfigEquipmentManager(config);
+    SendRequest(request,
+                Audited(request, {},
+                        [this](const TLinkOutcome &AOutcome) {
+                            if (AOutcome.Executed()) {
+                                ShowSuccess(tr("Configurações enviadas"));
+                            }
+                        }),
+                true);
 }

@@ -95,6 +95,7 @@ TfrmMonitorCatraca::TfrmMonitorCatraca(QWidget *AParent)
     ConnectState();
     SetupSettings();
     SetupCommands();
+    SetupHistory();
     SetupReconnection();
     SetupTurnstileAlerts();
     SetupAddressDiscovery();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/uForm.h"
+#include "history/uHistoryJournal.h"
 #include "link/uTethering.h"
 #include "monitor/uMonitorState.h"
 #include "notifications/FMX.QiraUI.Notifications.h"
@@ -20,6 +21,7 @@ class TfrmMonitorCatraca;
 class QPropertyAnimation;
 class QTimer;
 class TBusyShield;
+class THistoryPage;
 class TListViewItem;
 class TTrayStatus;
 class TTurnstileWatch;
@@ -57,6 +59,9 @@ public:
     TQiraNotification *Notifications() const { return FNotification; }
     // Values that came from anywhere but the session opened to the chosen manager: dropped.
     qint64 DroppedValues() const { return FDroppedValues; }
+
+    // The operator's history: every log record received and every command sent.
+    THistoryJournal *HistoryJournal() const { return FHistoryJournal.get(); }
 
     // Frame and access modes.
     void txtTrocarChaveAcessoClick();
@@ -130,9 +135,9 @@ private:
     void WarnNoManagersFound();
     // Sends ARequest to the connected command profile and returns at once. What the manager did
     // comes later: a failure shows "Falha de comunicação", a refusal a warning with the
-    // manager's reason; then ADone hears whether it was executed. While a request the operator
+    // manager's reason; then ADone hears what became of it. While a request the operator
     // started waits (AHoldInput), input that would start another is held off.
-    using TRequestDone = std::function<void(bool AExecuted)>;
+    using TRequestDone = std::function<void(const TLinkOutcome &AOutcome)>;
     void SendRequest(const TManagerRequest &ARequest, TRequestDone ADone = {},
                      bool AHoldInput = false);
 
@@ -166,8 +171,10 @@ private:
     // Commands.
     void SetupCommands();
     using TEquipmentRequest = TManagerRequest (*)(const QString &AHardwareId);
-    // Sends a command; once delivered, its success banner and back to the log page.
-    void SendCommand(const TManagerRequest &ARequest, const QString &ASuccess);
+    // Sends a command (to AEquipment, by name, when it addresses one); once delivered, its
+    // success banner and back to the log page.
+    void SendCommand(const TManagerRequest &ARequest, const QString &ASuccess,
+                     const QString &AEquipment = {});
     void OpenEquipmentCommand(bool ABeep, TItemClickEvent AHandler);
     void SendEquipmentCommand(const TListViewItem &AItem, bool AOnlineOnly,
                               TEquipmentRequest ARequest, const QString &ASuccess);
@@ -189,6 +196,20 @@ private:
     // the next control in line.
     void ShowMainPage(TTabTransition ATransition);
     void ShowLogsPage(TTabTransition ATransition);
+
+    // History and the log view's options (uMonitorCatraca.History.cpp).
+    void SetupHistory();
+    void txtHistoricoClick();
+    void imgVoltarHistoricoClick();
+    void txtPausarLogsClick();
+    void txtFormatoLinhasClick();
+    void txtExportarLogsClick();
+    void ShowLogViewOptions();
+    // The manager's name as the history keeps it, for the manager of AIdentifier.
+    const QString &HistoryManagerName(const QString &AIdentifier);
+    // ADone, after ARequest's outcome is added to the history's audit.
+    TRequestDone Audited(const TManagerRequest &ARequest, const QString &AEquipment,
+                         TRequestDone ADone);
 
     // Going back to a manager without the picker: at start to the one remembered for the access
     // key, and after a loss to the one that was lost, trying again with a growing wait.
@@ -246,6 +267,12 @@ private:
     // Counts the showings, so that late work of an earlier showing can tell it is stale.
     int FShowCount = 0;
     qint64 FDroppedValues = 0;
+
+    // History.
+    std::unique_ptr<THistoryJournal> FHistoryJournal;
+    THistoryPage *FHistoryPage = nullptr; // made when first shown
+    QString FHistoryManagerIdentifier;
+    QString FHistoryManagerName;
 
     // Returning to a manager.
     QString FPreferredManager;             // paired with as soon as it answers; empty: none

@@ -112,6 +112,8 @@ private Q_SLOTS:
     void damagedJournalIsSetAside();
     void fullDiskReportsOnceAndCatchesUp();
     void auditKeepsOutcomeButNeverTheKey();
+    void missingPiecesAreKeptEmpty();
+    void whenWrittenCallsBackOnItsThread();
     void retentionByAge();
     void retentionBySize();
 };
@@ -264,6 +266,46 @@ void TestHistoryJournal::auditKeepsOutcomeButNeverTheKey() {
         QVERIFY(!bytes.contains(
             QByteArray(reinterpret_cast<const char *>(key.utf16()), key.size() * 2)));
     }
+}
+
+// A record without text or equipment, an action without anything: kept, with what came after.
+void TestHistoryJournal::missingPiecesAreKeptEmpty() {
+    Fixture fixture;
+    QVERIFY(Fixture::Write(fixture.FileName(),
+                           {THistoryRecord{0, QString(), QString(), QString()},
+                            Fixture::Record("Catraca Sul", "depois")},
+                           {THistoryAction{}}));
+    QCOMPARE(Fixture::Search(fixture.FileName(), {}).at(1).Values, (QStringList{"", "", ""}));
+    QCOMPARE(Fixture::Texts(fixture.FileName(), {}), (QStringList{"depois", ""}));
+    THistoryQuery actions;
+    actions.Kind = THistoryKind::hkActions;
+    QCOMPARE(Fixture::Search(fixture.FileName(), actions).value(0).Values,
+             (QStringList{"", "", "", "(0 caracteres)", ""}));
+}
+
+// The history page asks to be told once what arrived so far is in the file, without waiting.
+void TestHistoryJournal::whenWrittenCallsBackOnItsThread() {
+    Fixture fixture;
+    THistoryJournal journal(fixture.FileName());
+    QObject context;
+    int empty = 0;
+    journal.WhenWritten(&context, [&empty] { ++empty; });
+    QTRY_COMPARE(empty, 1);
+
+    journal.Append(Numbered(QStringLiteral("linha"), 100));
+    QStringList seen;
+    journal.WhenWritten(&context, [&] {
+        QCOMPARE(QThread::currentThread(), context.thread());
+        seen = Fixture::Texts(fixture.FileName(), {});
+    });
+    auto gone = std::make_unique<QObject>();
+    bool called = false;
+    journal.WhenWritten(gone.get(), [&called] { called = true; });
+    gone.reset();
+    QTRY_COMPARE(seen.size(), 100);
+    QTest::qWait(50);
+    QVERIFY(!called);
+    QCOMPARE(empty, 1);
 }
 
 void TestHistoryJournal::retentionByAge() {
