@@ -852,6 +852,7 @@
     </message>
     <message>
         <source>Nenhum gerente respondeu em %1.</source>
+        <translation></translation>
     </message>
     <message>
         <source>Histórico</source>
