@@ -156,8 +156,7 @@ void THistoryPage::btnExportarClick() {
     if (FExport.Running()) {
         return;
     }
-    const QString fileName =
-        AskCsvFileName(tr("Exportar histórico"), tr("historico-%1.csv"));
+    const QString fileName = AskCsvFileName(tr("Exportar histórico"), tr("historico-%1.csv"));
     if (fileName.isEmpty() || !FExport.Start(FModel.Query(), fileName)) {
         return;
     }

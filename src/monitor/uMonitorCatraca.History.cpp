@@ -144,8 +144,7 @@ void TfrmMonitorCatraca::txtExportarLogsClick() {
     ui->PopupMaisOpcoes->ClosePopup();
     // The lines of the moment the operator asked, not those that come while the dialog is open.
     const std::vector<TLogLine> lines = ui->Memo1->Entries();
-    const QString fileName =
-        THistoryPage::AskCsvFileName(tr("Exportar logs"), tr("logs-%1.csv"));
+    const QString fileName = THistoryPage::AskCsvFileName(tr("Exportar logs"), tr("logs-%1.csv"));
     if (fileName.isEmpty()) {
         return;
     }

@@ -12,9 +12,9 @@
 #include "common/uErrors.h"
 #include "monitor/uLogMemo.h"
 #include "monitor/uMonitorCatraca.h"
-#include "widgets/uListView.h"
 #include "protocol/uManagerProtocol.h"
 #include "uSimTestPeer.h"
+#include "widgets/uListView.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -98,7 +98,9 @@ int Monitor(const QString &AKey, const QString &ADisplayName) {
     auto *mode = static_cast<QLabel *>(find("lblModoAcesso"));
     auto *memo = static_cast<TLogMemo *>(find("Memo1"));
     if (!QTest::qWaitFor(
-            [&] { return mode->text() == QLatin1String("Administrador") && memo->LineCount() >= 3; },
+            [&] {
+                return mode->text() == QLatin1String("Administrador") && memo->LineCount() >= 3;
+            },
             15000)) {
         return Fail(QStringLiteral("o monitor não recebeu registros como administrador"));
     }
