@@ -131,7 +131,7 @@ void TfrmMonitorCatraca::ShowReconnectState() {
 }
 
 void TfrmMonitorCatraca::NoteReturn() {
-    FGapSeconds = FOfflineFor.elapsed() / 1000;
+    FGapSeconds = (FOfflineFor.elapsed() + 500) / 1000;
     FReturnedAt = QTime::currentTime();
     FGapPending = true;
     FGapTimer->start(GapLineWaitMs);
