@@ -64,8 +64,7 @@ const QString &TfrmMonitorCatraca::HistoryManagerName(const QString &AIdentifier
     if (AIdentifier == FHistoryManagerIdentifier) {
         return FHistoryManagerName;
     }
-    // By its display name: the identifier is new at every start of the manager, the name is
-    // what the operator knows it by and stays the same from run to run.
+    // By its display name: that is what the operator knows it by and searches for.
     FHistoryManagerIdentifier = AIdentifier;
     FHistoryManagerName = AIdentifier;
     for (const QList<TTetheringManagerInfo> &managers :
